@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, only when some are missing.
+set -euo pipefail
+
+need=(cmake g++ make pkg-config
+      qt6-base-dev libgl-dev fonts-dejavu-core
+      libgtest-dev libgmock-dev libbenchmark-dev)
+case "${1:-}" in
+  test) need+=(pandoc poppler-utils) ;;
+  fuzz) need+=(clang libclang-rt-14-dev) ;;
+esac
+
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "Please install as root: ${missing[*]}" >&2; exit 1; }
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
