@@ -1,0 +1,983 @@
+#include "app/remain.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "app/document_bridge.h"
+#include "app/errors.h"
+#include "app/icons.h"
+#include "app/printing.h"
+#include "app/reabout.h"
+#include "core/file_read.h"
+#include "core/int_text.h"
+#include "core/io_errors.h"
+#include "core/marking.h"
+#include "core/plain_text.h"
+#include "core/rtf_reader.h"
+#include "core/rtf_writer.h"
+#include "core/study_sheet.h"
+#include "core/word_list.h"
+
+namespace tavelin {
+
+namespace {
+
+// The program's own texts.
+const char* const kSaveChanges = "Save changes to %s?";
+const char* const kOverwrite = "OK to overwrite %s";
+const char* const kUntitled = "Untitled";
+const char* const kModified = "Modified";
+const char* const kCaretPosition = "Line: %3d   Col: %3d";
+const char* const kWordListNotice =
+    "The word list text file will be transformed into rich text word list format.  Do not forget "
+    "to save the new document!";
+const char* const kNoPrinter = "There is no default printer currently selected";
+
+// Documents larger than this are refused rather than loaded into memory.
+constexpr std::size_t kMaxDocumentBytes = std::size_t(256) << 20;
+
+std::uint32_t systemTickCount() {
+  using namespace std::chrono;
+  return std::uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct StandardColor {
+  const char* name;
+  ColorRef value;
+};
+const StandardColor kStandardColors[] = {
+    {"clBlack", rgbColor(0, 0, 0)},         {"clMaroon", rgbColor(128, 0, 0)},
+    {"clGreen", rgbColor(0, 128, 0)},       {"clOlive", rgbColor(128, 128, 0)},
+    {"clNavy", rgbColor(0, 0, 128)},        {"clPurple", rgbColor(128, 0, 128)},
+    {"clTeal", rgbColor(0, 128, 128)},      {"clGray", rgbColor(128, 128, 128)},
+    {"clSilver", rgbColor(192, 192, 192)},  {"clRed", rgbColor(255, 0, 0)},
+    {"clLime", rgbColor(0, 255, 0)},        {"clYellow", rgbColor(255, 255, 0)},
+    {"clBlue", rgbColor(0, 0, 255)},        {"clFuchsia", rgbColor(255, 0, 255)},
+    {"clAqua", rgbColor(0, 255, 255)},      {"clWhite", rgbColor(255, 255, 255)},
+};
+
+QColor toQColor(ColorRef c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+QIcon swatch(ColorRef c) {
+  QPixmap pm(24, 14);
+  pm.fill(toQColor(c));
+  QPainter p(&pm);
+  p.setPen(Qt::black);
+  p.drawRect(0, 0, pm.width() - 1, pm.height() - 1);
+  return QIcon(pm);
+}
+
+// Restores a flag on every way out, so a nested run cannot clear it early.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : flag_(flag), saved_(flag) { flag_ = true; }
+  ~FlagScope() { flag_ = saved_; }
+
+ private:
+  bool& flag_;
+  bool saved_;
+};
+
+// An empty gap in the tool bar, or a gap with a vertical line.
+QWidget* toolGap(const QString& name, bool divider) {
+  auto* w = new QWidget;
+  w->setObjectName(name);
+  w->setFixedWidth(8);
+  if (divider) {
+    auto* line = new QFrame(w);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(3, 2, 2, 18);
+  }
+  return w;
+}
+
+}  // namespace
+
+QString formatMessage(const char* pattern, const QString& argument) {
+  return QString::fromUtf8(pattern).replace("%s", argument);
+}
+
+// ---- colour box ----
+
+TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
+  setObjectName("ColorBox");
+  for (const StandardColor& c : kStandardColors) addItem(swatch(c.value), c.name, QVariant::fromValue(c.value));
+  setIconSize(QSize(24, 14));
+}
+
+ColorRef TColorBox::Selected() const {
+  return currentIndex() < 0 ? clNoColor : ColorRef(currentData().toUInt());
+}
+
+void TColorBox::SetSelected(ColorRef color) {
+  int index = -1;
+  for (int i = 0; i < count(); ++i)
+    if (ColorRef(itemData(i).toUInt()) == color) index = i;
+  setCurrentIndex(index);
+}
+
+void TColorBox::hidePopup() {
+  QComboBox::hidePopup();
+  emit closedUp();
+}
+
+// ---- construction ----
+
+TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent), TickCount(systemTickCount), arguments_(arguments) {
+  setObjectName("MainForm");
+  setWindowIcon(programIcon());
+  setAcceptDrops(true);
+
+  Editor = new TRichEdit(this);
+  setCentralWidget(Editor);
+  createActions();
+  createMenus();
+  createToolBar();
+  createStatusBar();
+
+  const QString folder = QCoreApplication::applicationDirPath();
+  OpenDialog = new QFileDialog(this, "Open Rich Text File or Word List Text File", folder);
+  OpenDialog->setObjectName("OpenDialog");
+  OpenDialog->setNameFilters({"Rich Text Files (*.RTF)", "Word List Files (*.TXT)"});
+  OpenDialog->setDefaultSuffix("rtf");
+  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog->setFileMode(QFileDialog::AnyFile);
+  SaveDialog = new QFileDialog(this, "Save As Rich Text File", folder);
+  SaveDialog->setObjectName("SaveDialog");
+  SaveDialog->setNameFilters({"Rich Text Files (*.RTF)", "Text Files (*.TXT)"});
+  SaveDialog->setDefaultSuffix("rtf");
+  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+  SaveDialog->setFileMode(QFileDialog::AnyFile);
+  // The program asks its own overwrite question.
+  SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+
+  connect(Editor, &QTextEdit::selectionChanged, this, [this] { run([this] { SelectionChange(); }); });
+  connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { ShowCaretPosition(); });
+  connect(Editor, &QTextEdit::textChanged, this, [this] { RichEditChange(); });
+  connect(Editor, &TRichEdit::modifiedChanged, this, [this] { RichEditChange(); });
+  connect(Editor, &TRichEdit::mouseReleased, this, [this] { run([this] { EditorMouseUp(); }); });
+  connect(Editor, &TRichEdit::keyDown, this, [this] { EditorKeyDown(); });
+  connect(Editor, &TRichEdit::keyUp, this, [this](int key) { run([this, key] { EditorKeyUp(key); }); });
+  connect(Editor, &TRichEdit::fileDropped, this, [this](const QString& f) { DropFile(f); });
+  connect(Editor, &QTextEdit::undoAvailable, this, &TMainForm::ActionList_EditUpdate);
+  connect(Editor, &QTextEdit::copyAvailable, this, &TMainForm::ActionList_EditUpdate);
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::ActionList_EditUpdate);
+
+  resize(795, 491);
+  if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+  setWindowState(Qt::WindowMaximized);
+  FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::run(const std::function<void()>& handler) { guarded(this, handler); }
+
+void TMainForm::createActions() {
+  auto make = [this](const char* name, const QString& caption, const QString& hint,
+                     const QKeySequence& key, int picture, void (TMainForm::*slot)()) {
+    auto* a = new QAction(caption, this);
+    a->setObjectName(name);
+    if (!hint.isEmpty()) {
+      a->setStatusTip(hint);
+      a->setToolTip(hint);
+    }
+    if (!key.isEmpty()) a->setShortcut(key);
+    if (picture >= 0) a->setIcon(toolbarIcon(picture));
+    if (slot) connect(a, &QAction::triggered, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
+    return a;
+  };
+  FileNewCmd = make("FileNewCmd", "&New", "Create a new file", QKeySequence("Ctrl+N"), 0, &TMainForm::FileNew);
+  FileOpenCmd = make("FileOpenCmd", "&Open...", "Open an existing file", QKeySequence("Ctrl+O"), 1,
+                     &TMainForm::FileOpen);
+  FileSaveCmd = make("FileSaveCmd", "&Save", "Save current file", QKeySequence("Ctrl+S"), 2, nullptr);
+  connect(FileSaveCmd, &QAction::triggered, this, [this] { run([this] { FileSave(); }); });
+  FilePrintCmd = make("FilePrintCmd", "&Print", "Print current file", QKeySequence("Ctrl+P"), 3,
+                      &TMainForm::FilePrint);
+  FileExitCmd = make("FileExitCmd", "E&xit", "Exit this application", QKeySequence("Alt+X"), -1,
+                     &TMainForm::FileExit);
+  FileSaveAsCmd = make("FileSaveAsCmd", "Save &As...", "Save current file under a new name", {}, -1, nullptr);
+  connect(FileSaveAsCmd, &QAction::triggered, this, [this] { run([this] { FileSaveAs(); }); });
+  FilePrintSetup = make("FilePrintSetup", "Print Set&up...", "Print Setup", {}, -1,
+                        &TMainForm::FilePrintSetupExecute);
+  EditUndoCmd = make("EditUndoCmd", "&Undo", "Undo the last action", QKeySequence("Ctrl+Z"), 4,
+                     &TMainForm::EditUndo);
+  EditCutCmd = make("EditCutCmd", "Cu&t", "Delete selected item", QKeySequence("Ctrl+X"), 5, &TMainForm::EditCut);
+  EditCopyCmd = make("EditCopyCmd", "&Copy", "Copy selected item to clipboard", QKeySequence("Ctrl+C"), 6,
+                     &TMainForm::EditCopy);
+  EditPasteCmd = make("EditPasteCmd", "&Paste", "Paste contents of clipboard", QKeySequence("Ctrl+V"), 7,
+                      &TMainForm::EditPaste);
+  EditUseCBTFont = make("EditUseCBTFont", "Use CBT Font", {}, QKeySequence(Qt::Key_F6), -1,
+                        &TMainForm::EditUseCBTFontExecute);
+  ViewTitle = make("ViewTitle", "&Title", {}, QKeySequence(Qt::Key_F2), -1, &TMainForm::ViewTitleExecute);
+  ViewToolBar = make("ViewToolBar", "Tool Bar", {}, QKeySequence(Qt::Key_F3), -1, &TMainForm::ViewToolBarExecute);
+  ViewStatusBar = make("ViewStatusBar", "Status Bar", {}, QKeySequence(Qt::Key_F4), -1,
+                       &TMainForm::ViewStatusBarExecute);
+  ViewStayOnTop = make("ViewStayOnTop", "Stay On Top ", {}, QKeySequence(Qt::Key_F5), -1,
+                       &TMainForm::ViewStayOnTopExecute);
+  for (QAction* a : {ViewTitle, ViewToolBar, ViewStatusBar, ViewStayOnTop}) a->setCheckable(true);
+  ViewTitle->setChecked(true);
+  ViewToolBar->setChecked(true);
+  ViewStatusBar->setChecked(true);
+  miEditFont = make("miEditFont", "&Font...", {}, {}, -1, &TMainForm::SelectFont);
+  HelpAboutItem = make("HelpAboutItem", "&About...", "Show program information", QKeySequence(Qt::Key_F1), -1,
+                       &TMainForm::HelpAbout);
+
+  BoldButton = make("BoldButton", "Bold", "Bold", {}, 8, &TMainForm::BoldButtonClick);
+  ItalicButton = make("ItalicButton", "Italic", "Italic", {}, 9, &TMainForm::ItalicButtonClick);
+  UnderlineButton = make("UnderlineButton", "Underline", "Underline", {}, 10, &TMainForm::UnderlineButtonClick);
+  for (QAction* a : {BoldButton, ItalicButton, UnderlineButton}) a->setCheckable(true);
+  LeftAlign = make("LeftAlign", "Align Left", "Align Left", {}, 11, nullptr);
+  CenterAlign = make("CenterAlign", "Center", "Center", {}, 12, nullptr);
+  RightAlign = make("RightAlign", "Align Right", "Align Right", {}, 13, nullptr);
+  auto* group = new QActionGroup(this);
+  group->setExclusive(true);
+  const std::pair<QAction*, int> aligns[] = {{LeftAlign, 0}, {CenterAlign, 2}, {RightAlign, 1}};
+  for (auto [a, tag] : aligns) {
+    a->setCheckable(true);
+    a->setData(tag);
+    group->addAction(a);
+    connect(a, &QAction::triggered, this, [this, tag = tag] { run([this, tag] { AlignButtonClick(tag); }); });
+  }
+  // Every command works wherever the focus is in the window.
+  for (QAction* a : findChildren<QAction*>()) {
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+  }
+}
+
+void TMainForm::createMenus() {
+  QMenuBar* bar = menuBar();
+  FileMenu = bar->addMenu("&File");
+  FileMenu->setObjectName("FileMenu");
+  FileMenu->menuAction()->setStatusTip("File");
+  FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd});
+  FileMenu->addSeparator()->setObjectName("N1");
+  FileMenu->addActions({FilePrintSetup, FilePrintCmd});
+  FileMenu->addSeparator()->setObjectName("N4");
+  FileMenu->addAction(FileExitCmd);
+
+  View_MI = bar->addMenu("&View");
+  View_MI->setObjectName("View_MI");
+  View_MI->addActions({ViewTitle, ViewToolBar, ViewStatusBar});
+  View_MI->addSeparator()->setObjectName("N3");
+  View_MI->addAction(ViewStayOnTop);
+
+  EditMenu = bar->addMenu("&Edit");
+  EditMenu->setObjectName("EditMenu");
+  EditMenu->addAction(EditUndoCmd);
+  EditMenu->addSeparator()->setObjectName("N2");
+  EditMenu->addActions({EditCutCmd, EditCopyCmd, EditPasteCmd});
+  EditMenu->addSeparator()->setObjectName("N5");
+  EditMenu->addActions({miEditFont, EditUseCBTFont});
+  connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::ActionList_EditUpdate);
+
+  HelpMenu = bar->addMenu("&Help");
+  HelpMenu->setObjectName("HelpMenu");
+  HelpMenu->addAction(HelpAboutItem);
+}
+
+void TMainForm::createToolBar() {
+  StandardToolBar = new QToolBar(this);
+  StandardToolBar->setObjectName("StandardToolBar");
+  StandardToolBar->setMovable(false);
+  StandardToolBar->setFloatable(false);
+  StandardToolBar->setIconSize(QSize(16, 16));
+  StandardToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+  StandardToolBar->toggleViewAction()->setVisible(false);
+  addToolBar(Qt::TopToolBarArea, StandardToolBar);
+
+  auto button = [this](QAction* a, const char* name) {
+    StandardToolBar->addAction(a);
+    if (QWidget* w = StandardToolBar->widgetForAction(a)) {
+      w->setObjectName(name);
+      w->setFixedSize(23, 22);
+    }
+  };
+  button(FileNewCmd, "ToolButton1");
+  button(FileOpenCmd, "OpenButton");
+  button(FileSaveCmd, "SaveButton");
+  button(FilePrintCmd, "PrintButton");
+  StandardToolBar->addWidget(toolGap("ToolButton5", true));
+  button(EditCutCmd, "CutButton");
+  button(EditCopyCmd, "CopyButton");
+  button(EditPasteCmd, "PasteButton");
+  button(EditUndoCmd, "UndoButton");
+  StandardToolBar->addWidget(toolGap("ToolButton10", false));
+
+  FontName = new QComboBox;
+  FontName->setObjectName("FontName");
+  FontName->setEditable(true);
+  FontName->setInsertPolicy(QComboBox::NoInsert);
+  FontName->setMaxVisibleItems(10);
+  FontName->setFixedWidth(173);
+  FontName->setToolTip("Font Name");
+  FontName->setStatusTip("Select font name");
+  StandardToolBar->addWidget(FontName);
+  connect(FontName, &QComboBox::currentIndexChanged, this, [this] { run([this] { FontNameChange(); }); });
+  connect(FontName, &QComboBox::editTextChanged, this, [this] { run([this] { FontNameChange(); }); });
+  StandardToolBar->addWidget(toolGap("ToolButton11", false));
+
+  FontSize = new QLineEdit("0");
+  FontSize->setObjectName("FontSize");
+  FontSize->setFixedSize(30, 22);
+  FontSize->setToolTip("Font Size");
+  FontSize->setStatusTip("Select font size");
+  FontSize->installEventFilter(this);
+  StandardToolBar->addWidget(FontSize);
+  connect(FontSize, &QLineEdit::textChanged, this, [this] { run([this] { FontSizeChange(); }); });
+
+  UpDown1 = new QWidget;
+  UpDown1->setObjectName("UpDown1");
+  UpDown1->setFixedSize(15, 22);
+  auto* upDownLayout = new QVBoxLayout(UpDown1);
+  upDownLayout->setContentsMargins(0, 0, 0, 0);
+  upDownLayout->setSpacing(0);
+  for (int delta : {+1, -1}) {
+    auto* arrow = new QToolButton(UpDown1);
+    arrow->setObjectName(delta > 0 ? "UpDown1Up" : "UpDown1Down");
+    arrow->setArrowType(delta > 0 ? Qt::UpArrow : Qt::DownArrow);
+    arrow->setFixedSize(15, 11);
+    arrow->setAutoRepeat(true);
+    upDownLayout->addWidget(arrow);
+    connect(arrow, &QToolButton::clicked, this, [this, delta] { stepFontSize(delta); });
+  }
+  StandardToolBar->addWidget(UpDown1);
+  StandardToolBar->addWidget(toolGap("ToolButton2", false));
+
+  ColorBox = new TColorBox;
+  ColorBox->setFixedWidth(110);
+  ColorBox->setToolTip("Font Color");
+  ColorBox->setStatusTip("Font Color");
+  StandardToolBar->addWidget(ColorBox);
+  connect(ColorBox, &TColorBox::closedUp, this, [this] { run([this] { ColorBoxCloseUp(); }); });
+  StandardToolBar->addWidget(toolGap("ToolButton3", false));
+
+  button(BoldButton, "BoldButton");
+  button(ItalicButton, "ItalicButton");
+  button(UnderlineButton, "UnderlineButton");
+  StandardToolBar->addWidget(toolGap("ToolButton16", true));
+  button(LeftAlign, "LeftAlign");
+  button(CenterAlign, "CenterAlign");
+  button(RightAlign, "RightAlign");
+}
+
+void TMainForm::createStatusBar() {
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName("StatusBar");
+  setStatusBar(StatusBar);
+  Panel0 = new QLabel;
+  Panel0->setObjectName("Panel0");
+  Panel0->setFixedWidth(130);
+  Panel0->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  Panel1 = new QLabel;
+  Panel1->setObjectName("Panel1");
+  Panel1->setFixedWidth(60);
+  Panel1->setAlignment(Qt::AlignCenter);
+  Panel2 = new QLabel;
+  Panel2->setObjectName("Panel2");
+  StatusBar->addWidget(Panel0);
+  StatusBar->addWidget(Panel1);
+  StatusBar->addWidget(Panel2, 1);
+}
+
+void TMainForm::FormCreate() {
+  FDocumentTouched = false;
+  SetDocumentName(kUntitled);
+  FillFontNames();
+  SelectionChange();
+  // The default attributes: the platform's face at 8 points, in explicit black
+  // so that typed and converted text enters the marking cycle.
+  QTextCharFormat f;
+  f.setFontFamilies(QStringList{QApplication::font().family()});
+  f.setFontPointSize(8);
+  f.setForeground(QColor(0, 0, 0));
+  Editor->setDefaultFormat(f);
+  Editor->SetModified(false);
+}
+
+void TMainForm::FillFontNames() {
+  QStringList names = QFontDatabase::families();
+  std::stable_sort(names.begin(), names.end(),
+                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+  const QSignalBlocker block(FontName);
+  FontName->clear();
+  FontName->addItems(names);
+  FontName->setCurrentIndex(-1);
+}
+
+// ---- window events ----
+
+bool TMainForm::event(QEvent* e) {
+  if (e->type() == QEvent::StatusTip) {
+    ShowHint(static_cast<QStatusTipEvent*>(e)->tip());
+    return true;
+  }
+  return QMainWindow::event(e);
+}
+
+void TMainForm::showEvent(QShowEvent* e) {
+  QMainWindow::showEvent(e);
+  ShowCaretPosition();
+  RichEditChange();
+  Editor->setFocus();
+  if (!firstShow_) return;
+  firstShow_ = false;
+  if (arguments_.isEmpty()) return;
+  const QString first = arguments_.first();
+  if (!isRegularFile(first.toStdString())) return;
+  // After the window is on screen, so the notice and error boxes have it as their parent.
+  QTimer::singleShot(0, this, [this, first] { run([this, first] { OpenDocument(first); }); });
+}
+
+void TMainForm::resizeEvent(QResizeEvent* e) {
+  QMainWindow::resizeEvent(e);
+  run([this] { SelectionChange(); });
+}
+
+void TMainForm::closeEvent(QCloseEvent* e) {
+  if (FormCloseQuery()) e->accept();
+  else e->ignore();
+}
+
+bool TMainForm::FormCloseQuery() {
+  try {
+    QuerySaveChanges();
+    return true;
+  } catch (const SilentAbort&) {
+    return false;
+  } catch (const UserError& err) {
+    // A failed save keeps the window open, and says why.
+    showErrorReport(this, err.text());
+    return false;
+  } catch (const std::exception& err) {
+    showErrorReport(this, QString::fromUtf8(err.what()));
+    return false;
+  }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* e) {
+  if (!firstDroppedFile(e->mimeData()).isEmpty()) e->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* e) {
+  const QString file = firstDroppedFile(e->mimeData());
+  if (file.isEmpty()) return;
+  e->acceptProposedAction();
+  DropFile(file);
+}
+
+void TMainForm::DropFile(const QString& fileName) {
+  run([this, fileName] {
+    QuerySaveChanges();
+    OpenDocument(fileName);
+  });
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == FontSize && e->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      stepFontSize(key == Qt::Key_Up ? 1 : -1);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- caption and status bar ----
+
+void TMainForm::SetDocumentName(const QString& name) {
+  FDocumentName = name;
+  setWindowTitle(QString("%1 - %2").arg(QFileInfo(name).fileName(), kAppTitle));
+}
+
+void TMainForm::ShowModifiedState(bool modified) { Panel1->setText(modified ? kModified : ""); }
+
+void TMainForm::RichEditChange() { ShowModifiedState(Editor->Modified()); }
+
+void TMainForm::ShowCaretPosition() {
+  const int s = Editor->SelectionStart();
+  const int line = Editor->lineFromChar(s);
+  const int col = s - Editor->lineIndex(line);
+  Panel0->setText(QString::asprintf(kCaretPosition, line + 1, col + 1));
+}
+
+void TMainForm::ShowHint(const QString& hint) {
+  if (!hint.isEmpty()) StatusBar->showMessage(hint);
+  else StatusBar->clearMessage();
+}
+
+// ---- opening ----
+
+std::string TMainForm::readDocumentBytes(const QString& fileName) {
+  const std::string path = fileName.toStdString();
+  if (!isRegularFile(path)) throw UserError(formatMessage("Cannot open file %s", fileName));
+  FileReadResult r = readWholeFile(path, kMaxDocumentBytes);
+  if (r.error) throw UserError(QString::fromStdString(ioErrorText(r.error)));
+  return std::move(r.bytes);
+}
+
+bool TMainForm::IsWordListFile(const QString& fileName) {
+  if (!isRegularFile(fileName.toStdString())) return false;
+  return isWordListContent(readDocumentBytes(fileName));
+}
+
+void TMainForm::OpenDocument(const QString& fileName) {
+  // The file is read once; the word-list test and the load both work on these bytes.
+  std::string bytes;
+  const bool exists = isRegularFile(fileName.toStdString());
+  if (exists) bytes = readDocumentBytes(fileName);
+  if (exists && isWordListContent(bytes)) {
+    // With the tool bar hidden there is no font box to move to; the open goes on.
+    if (StandardToolBar->isVisible()) FontName->setFocus();
+    QMessageBox notice(QMessageBox::NoIcon, kAppTitle, kWordListNotice, QMessageBox::Ok, this);
+    notice.exec();
+    convertWordListBytes(bytes);
+    Editor->SetSelection(0, 0);
+    SetDocumentName(kUntitled);
+    Editor->setFocus();
+    Editor->SetModified(true);
+    ShowModifiedState(true);
+  } else {
+    if (!exists) throw UserError(formatMessage("Cannot open file %s", fileName));
+    loadDocument(bytes);
+    SetDocumentName(fileName);
+    Editor->setFocus();
+    Editor->SetModified(false);
+    ShowModifiedState(false);
+  }
+  FDocumentTouched = true;
+}
+
+void TMainForm::ConvertWordList(const QString& fileName) { convertWordListBytes(readDocumentBytes(fileName)); }
+
+void TMainForm::convertWordListBytes(const std::string& bytes) {
+  QTextCharFormat f = Editor->defaultFormat();
+  f.setFontPointSize(12);
+  f.setFontWeight(QFont::Bold);
+  f.setFontItalic(false);
+  f.setFontUnderline(false);
+  f.setFontStrikeOut(false);
+  // The sheet is built completely before it replaces what the editor holds,
+  // so a failure leaves the document as it was.
+  QTextDocument* doc = Editor->newDocument();
+  try {
+    fillWithLines(*doc, studySheetLines(bytes), f, true);
+  } catch (...) {
+    delete doc;
+    throw;
+  }
+  Editor->replaceDocument(doc);
+  Editor->setDefaultFormat(f);
+}
+
+void TMainForm::loadDocument(const std::string& bytes) {
+  QTextDocument* doc = Editor->newDocument();
+  try {
+    RtfReadResult rtf = readRtf(bytes);
+    if (rtf.status != RtfStatus::NotRtf)
+      fillTextDocument(*doc, rtf.document);
+    else
+      fillWithLines(*doc, plainTextLines(bytes), Editor->defaultFormat(), false);
+  } catch (const std::exception&) {
+    delete doc;
+    throw UserError("Failed to Load Stream");
+  }
+  Editor->replaceDocument(doc);
+}
+
+void TMainForm::ScrollEditorToTop() {
+  Editor->SetSelection(0, 0);
+  Editor->verticalScrollBar()->setValue(0);
+  Editor->setFocus();
+}
+
+void TMainForm::FileOpen() {
+  QuerySaveChanges();
+  if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
+    OpenDocument(OpenDialog->selectedFiles().first());
+    Editor->setReadOnly(false);
+  }
+  ScrollEditorToTop();
+}
+
+// ---- saving ----
+
+int TMainForm::confirm(const QString& text) {
+  QMessageBox box(QMessageBox::Question, "Confirm", text, QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+  QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+  QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == yes) return QMessageBox::Yes;
+  if (box.clickedButton() == no) return QMessageBox::No;
+  return QMessageBox::Cancel;
+}
+
+void TMainForm::QuerySaveChanges() {
+  // Every unsaved change is guarded, whatever made it.
+  if (!Editor->Modified()) return;
+  switch (confirm(formatMessage(kSaveChanges, FDocumentName))) {
+    case QMessageBox::Yes:
+      // A save that does not happen cancels the command: nothing is discarded.
+      if (!FileSave()) throw SilentAbort{};
+      return;
+    case QMessageBox::No:
+      return;
+    default:
+      throw SilentAbort{};
+  }
+}
+
+void TMainForm::FileNew() {
+  QuerySaveChanges();
+  SetDocumentName(kUntitled);
+  Editor->Clear();
+  Editor->SetModified(false);
+  ShowModifiedState(false);
+}
+
+bool TMainForm::FileSave() {
+  if (FDocumentName == kUntitled) return FileSaveAs();
+  WriteDocument(FDocumentName);
+  Editor->SetModified(false);
+  ShowModifiedState(false);
+  return true;
+}
+
+bool TMainForm::FileSaveAs() {
+  if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
+  const QString name = SaveDialog->selectedFiles().first();
+  if (QFileInfo::exists(name) && confirm(formatMessage(kOverwrite, name)) != QMessageBox::Yes) return false;
+  WriteDocument(name);
+  SetDocumentName(name);
+  Editor->SetModified(false);
+  ShowModifiedState(false);
+  return true;
+}
+
+void TMainForm::WriteDocument(const QString& fileName) {
+  const std::string rtf = writeRtf(documentFromText(*Editor->document()));
+  const QString cannotCreate = formatMessage("Cannot create file %s", QFileInfo(fileName).absoluteFilePath());
+  // Only a regular file is replaced: a device or a pipe under the name must not be swapped out.
+  const QFileInfo info(fileName);
+  if (info.exists() && !info.isFile()) throw UserError(cannotCreate);
+  // The old file stays whole until the new one is complete; every step is checked,
+  // since a buffered write can fail silently and commit() still report success.
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw UserError(cannotCreate);
+  const char* data = rtf.data();
+  qint64 left = qint64(rtf.size());
+  while (left > 0) {
+    const qint64 n = file.write(data, left);
+    if (n <= 0) {
+      file.cancelWriting();
+      throw UserError("Failed to Save Stream");
+    }
+    data += n;
+    left -= n;
+  }
+  if (!file.flush() || file.error() != QFileDevice::NoError) {
+    file.cancelWriting();
+    throw UserError("Failed to Save Stream");
+  }
+  if (!file.commit() || QFileInfo(fileName).size() != qint64(rtf.size()))
+    throw UserError("Failed to Save Stream");
+}
+
+// ---- commands of the Edit and Help menus ----
+
+void TMainForm::ActionList_EditUpdate() {
+  EditCutCmd->setEnabled(Editor->SelectionLength() > 0);
+  EditCopyCmd->setEnabled(EditCutCmd->isEnabled());
+  EditUndoCmd->setEnabled(Editor->document()->isUndoAvailable());
+  EditPasteCmd->setEnabled(Editor->canPaste());
+}
+
+void TMainForm::FileExit() { close(); }
+
+void TMainForm::EditUndo() {
+  ActionList_EditUpdate();
+  if (EditUndoCmd->isEnabled()) Editor->undo();
+}
+
+void TMainForm::EditCut() {
+  ActionList_EditUpdate();
+  if (EditCutCmd->isEnabled()) Editor->cut();
+}
+
+void TMainForm::EditCopy() {
+  ActionList_EditUpdate();
+  if (EditCopyCmd->isEnabled()) Editor->copy();
+}
+
+void TMainForm::EditPaste() {
+  ActionList_EditUpdate();
+  if (EditPasteCmd->isEnabled()) Editor->paste();
+}
+
+void TMainForm::HelpAbout() {
+  TAboutBox box(this);
+  connect(&box, &TAboutBox::hintChanged, this, &TMainForm::ShowHint);
+  box.exec();
+  ShowHint({});
+}
+
+void TMainForm::EditorKeyDown() { FDocumentTouched = true; }
+
+void TMainForm::EditorKeyUp(int key) {
+  if (key == Qt::Key_Escape) showMinimized();
+  else if (key == Qt::Key_F1) HelpAbout();
+}
+
+// ---- marking and selection tracking ----
+
+void TMainForm::EditorMouseUp() {
+  if (isQuickRelease(FLastMouseUpTick, TickCount()) && Editor->SelectionLength() > 0) {
+    TTextAttributes attributes = Editor->SelectionAttributes();
+    if (const auto next = nextMarkColor(attributes.Color())) attributes.SetColor(*next);
+    Editor->SetSelectionLength(0);
+  }
+  FLastMouseUpTick = TickCount();
+}
+
+TTextAttributes TMainForm::CurrentAttributes() {
+  return Editor->SelectionLength() > 0 ? Editor->SelectionAttributes() : Editor->DefaultAttributes();
+}
+
+void TMainForm::SelectionChange() {
+  const FlagScope syncing(FSyncingToolbar);
+  TTextAttributes attributes = Editor->SelectionAttributes();
+  BoldButton->setChecked(attributes.Style() & TTextAttributes::fsBold);
+  ItalicButton->setChecked(attributes.Style() & TTextAttributes::fsItalic);
+  UnderlineButton->setChecked(attributes.Style() & TTextAttributes::fsUnderline);
+  const QString size = QString::number(attributes.Size());
+  if (FontSize->text() != size) FontSize->setText(size);
+  if (FontName->currentText() != attributes.Name()) FontName->setEditText(attributes.Name());
+  if (Editor->SelectionLength() > 0) {
+    // Blanks and line breaks at both ends leave the selection; its start stays.
+    const QString text = Editor->SelectedText();
+    const std::string utf8 = text.toStdString();
+    const std::string_view kept = trimmed(utf8);
+    const int lead = int(kept.data() - utf8.data());
+    const int trail = int(utf8.size() - kept.size()) - lead;
+    const int length = kept.empty() ? 0 : int(text.size()) - lead - trail;
+    if (length != Editor->SelectionLength()) Editor->SetSelectionLength(length);
+  }
+  ColorBox->SetSelected(Editor->SelectionAttributes().Color());
+  switch (Editor->ParagraphAttributes().Alignment()) {
+    case 0: LeftAlign->setChecked(true); break;
+    case 1: RightAlign->setChecked(true); break;
+    case 2: CenterAlign->setChecked(true); break;
+    default: break;  // justified: outside what the buttons show
+  }
+  ShowCaretPosition();
+}
+
+// ---- formatting ----
+
+void TMainForm::styleButtonClick(QAction* button, int flag) {
+  if (FSyncingToolbar) return;
+  TTextAttributes target = CurrentAttributes();
+  const int style = target.Style();
+  target.SetStyle(button->isChecked() ? style | flag : style & ~flag);
+}
+
+void TMainForm::BoldButtonClick() { styleButtonClick(BoldButton, TTextAttributes::fsBold); }
+void TMainForm::ItalicButtonClick() { styleButtonClick(ItalicButton, TTextAttributes::fsItalic); }
+void TMainForm::UnderlineButtonClick() { styleButtonClick(UnderlineButton, TTextAttributes::fsUnderline); }
+
+void TMainForm::AlignButtonClick(int tag) {
+  if (FSyncingToolbar) return;
+  Editor->ParagraphAttributes().SetAlignment(tag & 0xFF);
+}
+
+void TMainForm::FontNameChange() {
+  if (FSyncingToolbar) return;
+  const int index = FontName->currentIndex();
+  CurrentAttributes().SetName(index >= 0 ? FontName->itemText(index) : QString());
+}
+
+void TMainForm::FontSizeChange() {
+  if (FSyncingToolbar) return;
+  const QString text = FontSize->text();
+  const auto size = parseWholeNumber(text.toStdString());
+  if (!size) throw UserError(formatMessage("'%s' is not a valid integer value", text));
+  CurrentAttributes().SetSize(*size);
+}
+
+void TMainForm::stepFontSize(int delta) {
+  // The arrows step within 0 to 100 and write the number back as the box's text.
+  const auto current = parseWholeNumber(FontSize->text().toStdString());
+  const int next = std::clamp(current.value_or(0) + delta, 0, 100);
+  FontSize->setText(QString::number(next));
+}
+
+void TMainForm::ColorBoxCloseUp() {
+  if (FSyncingToolbar) return;
+  if (Editor->SelectionLength() > 0) CurrentAttributes().SetColor(ColorBox->Selected());
+}
+
+void TMainForm::SelectFont() {
+  TTextAttributes sel = Editor->SelectionAttributes();
+  QFont initial(sel.Name());
+  initial.setPointSize(std::clamp(sel.Size(), TRichEdit::kMinPoints, TRichEdit::kMaxPoints));
+  const int style = sel.Style();
+  initial.setBold(style & TTextAttributes::fsBold);
+  initial.setItalic(style & TTextAttributes::fsItalic);
+  initial.setUnderline(style & TTextAttributes::fsUnderline);
+  initial.setStrikeOut(style & TTextAttributes::fsStrikeOut);
+
+  // Qt's font dialog has no colour choice: it sits beside the colour box in one dialog.
+  QDialog dialog(this);
+  dialog.setObjectName("FontDialog1");
+  dialog.setWindowTitle("Font");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* fonts = new QFontDialog(initial, &dialog);
+  fonts->setObjectName("FontDialog1Fonts");
+  fonts->setWindowFlags(Qt::Widget);
+  fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  layout->addWidget(fonts);
+  auto* colorRow = new QHBoxLayout;
+  colorRow->addWidget(new QLabel("Color:"));
+  auto* color = new TColorBox(&dialog);
+  color->setObjectName("FontDialog1Color");
+  color->SetSelected(sel.Color());
+  colorRow->addWidget(color);
+  colorRow->addStretch();
+  layout->addLayout(colorRow);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+  if (dialog.exec() == QDialog::Accepted) {
+    const QFont f = fonts->currentFont();
+    TTextAttributes target = CurrentAttributes();
+    target.SetColor(color->Selected());
+    target.SetName(f.family());
+    int s = 0;
+    if (f.bold()) s |= TTextAttributes::fsBold;
+    if (f.italic()) s |= TTextAttributes::fsItalic;
+    if (f.underline()) s |= TTextAttributes::fsUnderline;
+    if (f.strikeOut()) s |= TTextAttributes::fsStrikeOut;
+    target.SetStyle(s);
+    target.SetSize(f.pointSize() > 0 ? f.pointSize() : sel.Size());
+  }
+  SelectionChange();
+  Editor->setFocus();
+}
+
+void TMainForm::EditUseCBTFontExecute() {
+  Editor->SelectAll();
+  Editor->SelectionAttributes().SetName("CBT");
+  int index = -1;
+  for (int i = 0; i < FontName->count(); ++i)
+    if (FontName->itemText(i).compare("CBT", Qt::CaseInsensitive) == 0) index = i;
+  {
+    const QSignalBlocker block(FontName);
+    FontName->setCurrentIndex(index);
+  }
+  Editor->setFocus();
+}
+
+// ---- view modes ----
+
+void TMainForm::ViewToolBarExecute() { StandardToolBar->setVisible(ViewToolBar->isChecked()); }
+
+void TMainForm::ViewStatusBarExecute() { StatusBar->setVisible(ViewStatusBar->isChecked()); }
+
+void TMainForm::ViewTitleExecute() {
+  if (ViewTitle->isChecked()) applyFrame(Frame::Sizeable, stayOnTop_);
+  else if (frame_ != Frame::None) applyFrame(Frame::None, stayOnTop_);
+}
+
+void TMainForm::ViewStayOnTopExecute() {
+  const bool on = ViewStayOnTop->isChecked();
+  applyFrame(on ? Frame::SizeToolWin : Frame::Sizeable, on);
+}
+
+void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
+  // The editor lives on through a frame change: the document, its marks, the
+  // caret, the selection and the view are untouched; only the inside's place is kept.
+  const QRect inside = geometry();
+  const bool maximized = isMaximized() && frame != Frame::SizeToolWin;
+  const int scroll = Editor->verticalScrollBar()->value();
+  const QTextCursor cursor = Editor->textCursor();
+  Qt::WindowFlags flags = Qt::Window;
+  if (frame == Frame::None) flags |= Qt::FramelessWindowHint;
+  if (frame == Frame::SizeToolWin)
+    flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
+  if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  setUpdatesEnabled(false);
+  setWindowFlags(flags);
+  frame_ = frame;
+  stayOnTop_ = stayOnTop;
+  if (maximized) {
+    showMaximized();
+  } else {
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    setGeometry(inside);
+    show();
+  }
+  Editor->setTextCursor(cursor);
+  Editor->verticalScrollBar()->setValue(scroll);
+  setUpdatesEnabled(true);
+}
+
+// ---- printing ----
+
+void TMainForm::requirePrinter() {
+  const bool toFile = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
+  if (!toFile && !hasDefaultPrinter()) throw UserError(kNoPrinter);
+}
+
+void TMainForm::FilePrint() {
+  requirePrinter();
+  QPrintDialog dialog(&printer_, this);
+  dialog.setObjectName("PrintDialog");
+  if (dialog.exec() != QDialog::Accepted) return;
+  printDocument(*Editor->document(), printer_, FDocumentName);
+}
+
+void TMainForm::FilePrintSetupExecute() {
+  requirePrinter();
+  QPageSetupDialog dialog(&printer_, this);
+  dialog.exec();
+}
+
+}  // namespace tavelin

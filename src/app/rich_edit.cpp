@@ -1,0 +1,386 @@
+#include "app/rich_edit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QUrl>
+#include <algorithm>
+
+namespace tavelin {
+
+namespace {
+
+ColorRef colorOf(const QTextCharFormat& f) {
+  if (!f.hasProperty(QTextFormat::ForegroundBrush)) return clWindowText;
+  const QBrush b = f.foreground();
+  if (b.style() == Qt::NoBrush) return clWindowText;
+  const QColor c = b.color();
+  return rgbColor(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
+}
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == QChar('_'); }
+
+// Apostrophes and hyphens inside a word belong to it: "don't", "laissez-faire".
+bool isJoiner(QChar c) {
+  return c == QChar('\'') || c == QChar(0x2019) || c == QChar('-') || c == QChar(0x2010) ||
+         c == QChar(0x2011);
+}
+
+}  // namespace
+
+// ---- character attributes ----
+
+QTextCharFormat TTextAttributes::format() const {
+  if (target_ == Default) return editor_.defaultFormat();
+  const QTextCursor sel = editor_.textCursor();
+  if (!sel.hasSelection()) return editor_.currentCharFormat();
+  // A mixed selection reports the attributes of its first character.
+  QTextCursor c(editor_.document());
+  c.setPosition(sel.selectionStart());
+  c.movePosition(QTextCursor::NextCharacter);
+  return c.charFormat();
+}
+
+void TTextAttributes::merge(const QTextCharFormat& change) {
+  if (target_ == Default) {
+    QTextCharFormat f = editor_.defaultFormat();
+    f.merge(change);
+    editor_.setDefaultFormat(f);
+    if (!editor_.textCursor().hasSelection()) editor_.mergeCurrentCharFormat(change);
+    return;
+  }
+  editor_.mergeCurrentCharFormat(change);
+}
+
+QString TTextAttributes::Name() const {
+  const QTextCharFormat f = format();
+  const QStringList families = f.fontFamilies().toStringList();
+  if (!families.isEmpty() && !families.first().isEmpty()) return families.first();
+  return editor_.document()->defaultFont().family();
+}
+
+void TTextAttributes::SetName(const QString& name) {
+  QTextCharFormat f;
+  f.setFontFamilies(QStringList{name.left(TRichEdit::kMaxFaceLength)});
+  merge(f);
+}
+
+int TTextAttributes::Size() const {
+  const QTextCharFormat f = format();
+  const double points = f.hasProperty(QTextFormat::FontPointSize)
+                            ? f.fontPointSize()
+                            : editor_.document()->defaultFont().pointSizeF();
+  return int(points);  // whole points, fractions dropped
+}
+
+void TTextAttributes::SetSize(int points) {
+  QTextCharFormat f;
+  f.setFontPointSize(std::clamp(points, TRichEdit::kMinPoints, TRichEdit::kMaxPoints));
+  merge(f);
+}
+
+int TTextAttributes::Style() const {
+  const QTextCharFormat f = format();
+  int s = 0;
+  if (f.fontWeight() >= QFont::DemiBold) s |= fsBold;
+  if (f.fontItalic()) s |= fsItalic;
+  if (f.fontUnderline()) s |= fsUnderline;
+  if (f.fontStrikeOut()) s |= fsStrikeOut;
+  return s;
+}
+
+void TTextAttributes::SetStyle(int style) {
+  QTextCharFormat f;
+  f.setFontWeight(style & fsBold ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(style & fsItalic);
+  f.setFontUnderline(style & fsUnderline);
+  f.setFontStrikeOut(style & fsStrikeOut);
+  merge(f);
+}
+
+ColorRef TTextAttributes::Color() const { return colorOf(format()); }
+
+void TTextAttributes::SetColor(ColorRef color) {
+  // The colour box's "no colour" leaves the text as it is.
+  if (color == clNoColor) return;
+  QTextCharFormat f;
+  if (isExplicitColor(color)) {
+    f.setForeground(QColor(redOf(color), greenOf(color), blueOf(color)));
+    merge(f);
+    return;
+  }
+  // Automatic colour is the absence of a colour of one's own.
+  if (target_ == Default) {
+    QTextCharFormat d = editor_.defaultFormat();
+    d.clearForeground();
+    editor_.setDefaultFormat(d);
+  }
+  QTextCursor c = editor_.textCursor();
+  if (c.hasSelection()) {
+    c.beginEditBlock();
+    for (QTextBlock b = editor_.document()->findBlock(c.selectionStart());
+         b.isValid() && b.position() < c.selectionEnd(); b = b.next()) {
+      for (auto it = b.begin(); !it.atEnd(); ++it) {
+        const QTextFragment frag = it.fragment();
+        const int from = std::max(frag.position(), c.selectionStart());
+        const int to = std::min(frag.position() + frag.length(), c.selectionEnd());
+        if (from >= to) continue;
+        QTextCharFormat ff = frag.charFormat();
+        ff.clearForeground();
+        QTextCursor part(editor_.document());
+        part.setPosition(from);
+        part.setPosition(to, QTextCursor::KeepAnchor);
+        part.setCharFormat(ff);
+      }
+    }
+    c.endEditBlock();
+  } else {
+    QTextCharFormat cur = editor_.currentCharFormat();
+    cur.clearForeground();
+    editor_.setCurrentCharFormat(cur);
+  }
+}
+
+// ---- paragraph attributes ----
+
+int TParaAttributes::Alignment() const {
+  const Qt::Alignment a = editor_.textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+  if (a & Qt::AlignRight) return 1;
+  if (a & Qt::AlignHCenter) return 2;
+  if (a & Qt::AlignJustify) return 3;
+  return 0;
+}
+
+void TParaAttributes::SetAlignment(int alignment) {
+  Qt::Alignment a = Qt::AlignLeft;
+  if (alignment == 1) a = Qt::AlignRight;
+  else if (alignment == 2) a = Qt::AlignHCenter;
+  else if (alignment == 3) a = Qt::AlignJustify;
+  // The paragraphs that the selection touches, or the caret's paragraph.
+  editor_.setAlignment(a | Qt::AlignAbsolute);
+}
+
+// ---- the editor ----
+
+TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+  setObjectName("Editor");
+  setAcceptRichText(true);
+  setTabChangesFocus(true);
+  setLineWrapMode(QTextEdit::WidgetWidth);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Black words and blue marks must stay readable under a dark desktop theme.
+  QPalette p = palette();
+  for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    p.setColor(group, QPalette::Base, Qt::white);
+    p.setColor(group, QPalette::Text, Qt::black);
+  }
+  setPalette(p);
+  replaceDocument(newDocument());
+}
+
+QTextDocument* TRichEdit::newDocument() const {
+  auto* d = new QTextDocument;
+  d->setDefaultFont(font());
+  d->setUndoRedoEnabled(true);
+  QTextFrameFormat ff = d->rootFrame()->frameFormat();
+  ff.setMargin(0);
+  ff.setLeftMargin(kSideMargin);
+  ff.setRightMargin(kSideMargin);
+  d->rootFrame()->setFrameFormat(ff);
+  d->setDocumentMargin(0);
+  d->clearUndoRedoStacks();
+  d->setModified(false);
+  return d;
+}
+
+void TRichEdit::replaceDocument(QTextDocument* document) {
+  QTextDocument* old = this->document();
+  if (document->parent() != this) document->setParent(this);
+  setDocument(document);
+  if (old && old != document && old->parent() == this) old->deleteLater();
+  attachDocument();
+  emit modifiedChanged(document->isModified());
+}
+
+void TRichEdit::attachDocument() {
+  connect(document(), &QTextDocument::modificationChanged, this, &TRichEdit::modifiedChanged,
+          Qt::UniqueConnection);
+}
+
+void TRichEdit::Clear() {
+  QTextDocument* d = newDocument();
+  {
+    QTextCursor c(d);
+    c.setBlockCharFormat(defaultFormat_);
+  }
+  d->clearUndoRedoStacks();
+  d->setModified(false);
+  replaceDocument(d);
+  setCurrentCharFormat(defaultFormat_);
+}
+
+void TRichEdit::setDefaultFormat(const QTextCharFormat& format) {
+  defaultFormat_ = format;
+  // An empty document types in the default attributes.
+  if (document()->isEmpty() && !textCursor().hasSelection()) {
+    const bool wasModified = document()->isModified();
+    const bool undo = document()->isUndoRedoEnabled();
+    document()->setUndoRedoEnabled(false);
+    QTextCursor(document()).setBlockCharFormat(format);
+    document()->setUndoRedoEnabled(undo);
+    document()->setModified(wasModified);
+    setCurrentCharFormat(format);
+  }
+}
+
+int TRichEdit::SelectionStart() const { return textCursor().selectionStart(); }
+
+int TRichEdit::SelectionLength() const {
+  const QTextCursor c = textCursor();
+  return c.selectionEnd() - c.selectionStart();
+}
+
+void TRichEdit::SetSelection(int start, int length) {
+  const int last = std::max(0, document()->characterCount() - 1);
+  start = std::clamp(start, 0, last);
+  const int end = std::clamp(start + std::max(0, length), start, last);
+  QTextCursor c = textCursor();
+  if (c.selectionStart() == start && c.selectionEnd() == end && (start == end || c.anchor() == start))
+    return;
+  c.setPosition(start);
+  c.setPosition(end, QTextCursor::KeepAnchor);
+  setTextCursor(c);
+  ensureCursorVisible();
+}
+
+void TRichEdit::SetSelectionLength(int length) { SetSelection(SelectionStart(), length); }
+
+QString TRichEdit::SelectedText() const {
+  QString s = textCursor().selectedText();
+  // Paragraph and line breaks read as the control characters they are in a file.
+  s.replace(QChar::ParagraphSeparator, QChar('\r'));
+  s.replace(QChar::LineSeparator, QChar('\n'));
+  return s;
+}
+
+void TRichEdit::SelectAll() { selectAll(); }
+
+bool TRichEdit::Modified() const { return document()->isModified(); }
+void TRichEdit::SetModified(bool modified) { document()->setModified(modified); }
+
+int TRichEdit::lineFromChar(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  if (!block.isValid()) return 0;
+  int inBlock = 0;
+  if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    if (line.isValid()) inBlock = line.lineNumber();
+  }
+  // The document keeps the running line count per block, so no walk over earlier blocks.
+  const int first = block.firstLineNumber();
+  return (first >= 0 ? first : block.blockNumber()) + inBlock;
+}
+
+int TRichEdit::lineIndex(int line) const {
+  const QTextBlock block = document()->findBlockByLineNumber(line);
+  if (!block.isValid()) return -1;
+  const int inBlock = line - std::max(0, block.firstLineNumber());
+  const QTextLayout* layout = block.layout();
+  if (layout && inBlock > 0 && inBlock < layout->lineCount())
+    return block.position() + layout->lineAt(inBlock).textStart();
+  return block.position();
+}
+
+int TRichEdit::lineCount() const { return document()->lineCount(); }
+
+void TRichEdit::selectWordAt(int position) {
+  const QTextBlock block = document()->findBlock(position);
+  if (!block.isValid()) return;
+  const QString t = block.text();
+  int i = position - block.position();
+  if (i >= t.size() || !isWordChar(t[i])) {
+    if (i > 0 && i - 1 < t.size() && isWordChar(t[i - 1])) --i;
+    else return;  // not on a word: the editor's own selection stands
+  }
+  int start = i, end = i + 1;
+  while (start > 0 && (isWordChar(t[start - 1]) ||
+                       (start > 1 && isJoiner(t[start - 1]) && isWordChar(t[start - 2]))))
+    --start;
+  while (end < t.size() && (isWordChar(t[end]) ||
+                            (end + 1 < t.size() && isJoiner(t[end]) && isWordChar(t[end + 1]))))
+    ++end;
+  QTextCursor c = textCursor();
+  c.setPosition(block.position() + start);
+  c.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+  setTextCursor(c);
+}
+
+void TRichEdit::mouseDoubleClickEvent(QMouseEvent* e) {
+  QTextEdit::mouseDoubleClickEvent(e);
+  if (e->button() == Qt::LeftButton) selectWordAt(cursorForPosition(e->position().toPoint()).position());
+}
+
+void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
+  QTextEdit::mouseReleaseEvent(e);
+  emit mouseReleased();
+}
+
+void TRichEdit::keyPressEvent(QKeyEvent* e) {
+  emit keyDown(e->key());
+  QTextEdit::keyPressEvent(e);
+}
+
+void TRichEdit::keyReleaseEvent(QKeyEvent* e) {
+  QTextEdit::keyReleaseEvent(e);
+  emit keyUp(e->key());
+}
+
+QString firstDroppedFile(const QMimeData* data) {
+  if (!data || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return {};
+}
+
+bool TRichEdit::canInsertFromMimeData(const QMimeData* source) const {
+  return QTextEdit::canInsertFromMimeData(source);
+}
+
+void TRichEdit::insertFromMimeData(const QMimeData* source) { QTextEdit::insertFromMimeData(source); }
+
+// A dropped file is opened, never inserted as its name or bytes.
+void TRichEdit::dragEnterEvent(QDragEnterEvent* e) {
+  if (!firstDroppedFile(e->mimeData()).isEmpty()) {
+    e->acceptProposedAction();
+    return;
+  }
+  QTextEdit::dragEnterEvent(e);
+}
+
+void TRichEdit::dragMoveEvent(QDragMoveEvent* e) {
+  if (!firstDroppedFile(e->mimeData()).isEmpty()) {
+    e->acceptProposedAction();
+    return;
+  }
+  QTextEdit::dragMoveEvent(e);
+}
+
+void TRichEdit::dropEvent(QDropEvent* e) {
+  const QString file = firstDroppedFile(e->mimeData());
+  if (!file.isEmpty()) {
+    e->acceptProposedAction();
+    emit fileDropped(file);
+    return;
+  }
+  QTextEdit::dropEvent(e);
+}
+
+}  // namespace tavelin

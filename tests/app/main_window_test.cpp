@@ -1,0 +1,390 @@
+// The main window as a learner meets it: start-up, commands, opening word
+// lists and documents, saving, and the save-changes question.
+#include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+#include <sys/resource.h>
+#include <csignal>
+
+#include "core/rtf_reader.h"
+#include "window_fixture.h"
+
+using namespace tavelin;
+using namespace tavelin::testing;
+
+namespace {
+QByteArray wordList(int words) {
+  QByteArray b;
+  for (int i = 1; i <= words; ++i) b += "word" + QByteArray::number(i) + "\n";
+  return b;
+}
+}  // namespace
+
+TEST_F(WindowTest, StartsUntitledMaximizedWithTheCaretAtOneOne) {
+  EXPECT_EQ(window->windowTitle(), "Untitled - Tavelin 2.0");
+  EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(panel(0), "Line:   1   Col:   1");
+  EXPECT_EQ(panel(1), "");
+  EXPECT_EQ(panel(2), "");
+  EXPECT_FALSE(window->Editor->Modified());
+  EXPECT_FALSE(window->DocumentTouched());
+}
+
+TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
+  QStringList menus;
+  for (QAction* a : window->menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Edit", "&Help"}));
+
+  auto items = [](QMenu* m) {
+    QStringList out;
+    for (QAction* a : m->actions()) out << (a->isSeparator() ? "-" : a->text());
+    return out;
+  };
+  EXPECT_EQ(items(window->FileMenu), (QStringList{"&New", "&Open...", "&Save", "Save &As...", "-",
+                                                  "Print Set&up...", "&Print", "-", "E&xit"}));
+  EXPECT_EQ(items(window->View_MI), (QStringList{"&Title", "Tool Bar", "Status Bar", "-", "Stay On Top "}));
+  EXPECT_EQ(items(window->EditMenu),
+            (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Font...", "Use CBT Font"}));
+  EXPECT_EQ(items(window->HelpMenu), (QStringList{"&About..."}));
+
+  struct Row { QAction* action; const char* hint; const char* key; };
+  const Row rows[] = {
+      {window->FileNewCmd, "Create a new file", "Ctrl+N"},
+      {window->FileOpenCmd, "Open an existing file", "Ctrl+O"},
+      {window->FileSaveCmd, "Save current file", "Ctrl+S"},
+      {window->FilePrintCmd, "Print current file", "Ctrl+P"},
+      {window->FileExitCmd, "Exit this application", "Alt+X"},
+      {window->FileSaveAsCmd, "Save current file under a new name", ""},
+      {window->FilePrintSetup, "Print Setup", ""},
+      {window->EditUndoCmd, "Undo the last action", "Ctrl+Z"},
+      {window->EditCutCmd, "Delete selected item", "Ctrl+X"},
+      {window->EditCopyCmd, "Copy selected item to clipboard", "Ctrl+C"},
+      {window->EditPasteCmd, "Paste contents of clipboard", "Ctrl+V"},
+      {window->EditUseCBTFont, "", "F6"},
+      {window->ViewTitle, "", "F2"},
+      {window->ViewToolBar, "", "F3"},
+      {window->ViewStatusBar, "", "F4"},
+      {window->ViewStayOnTop, "", "F5"},
+      {window->HelpAboutItem, "Show program information", "F1"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(r.action->statusTip(), r.hint) << r.action->objectName().toStdString();
+    EXPECT_EQ(r.action->shortcut().toString(), r.key) << r.action->objectName().toStdString();
+  }
+  EXPECT_TRUE(window->ViewTitle->isChecked());
+  EXPECT_TRUE(window->ViewToolBar->isChecked());
+  EXPECT_TRUE(window->ViewStatusBar->isChecked());
+  EXPECT_FALSE(window->ViewStayOnTop->isChecked());
+}
+
+TEST_F(WindowTest, ToolBarHoldsItsTwentyFourItemsInOrder) {
+  QStringList names;
+  for (QAction* a : window->StandardToolBar->actions())
+    if (QWidget* w = window->StandardToolBar->widgetForAction(a)) names << w->objectName();
+  EXPECT_EQ(names, (QStringList{"ToolButton1", "OpenButton", "SaveButton", "PrintButton", "ToolButton5",
+                                "CutButton", "CopyButton", "PasteButton", "UndoButton", "ToolButton10",
+                                "FontName", "ToolButton11", "FontSize", "UpDown1", "ToolButton2", "ColorBox",
+                                "ToolButton3", "BoldButton", "ItalicButton", "UnderlineButton",
+                                "ToolButton16", "LeftAlign", "CenterAlign", "RightAlign"}));
+  EXPECT_EQ(window->FontName->toolTip(), "Font Name");
+  EXPECT_EQ(window->FontName->statusTip(), "Select font name");
+  EXPECT_EQ(window->FontSize->statusTip(), "Select font size");
+  EXPECT_EQ(window->ColorBox->count(), 16);
+  EXPECT_EQ(window->ColorBox->itemText(8), "clSilver");
+}
+
+TEST_F(WindowTest, HintsShowInTheStatusBarAndGiveWayToThePanels) {
+  window->ShowHint("Select font name");
+  EXPECT_EQ(window->StatusBar->currentMessage(), "Select font name");
+  window->ShowHint("");
+  EXPECT_EQ(window->StatusBar->currentMessage(), "");
+  EXPECT_EQ(panel(0), "Line:   1   Col:   1");
+}
+
+TEST_F(WindowTest, OpeningAWordListShowsTheNoticeAndTheSheetInBoldTwelvePointBlack) {
+  const QString file = write("list.rtf", "abate\naberrant\n\nabscond\ninternationalization\nad hoc\n  zeal\t\n"
+                                         "verisimilitudinously\nx\n");
+  DialogAnswers answers;
+  answers.press("OK");
+  window->OpenDocument(file);
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].title, "Tavelin 2.0");
+  EXPECT_EQ(answers.seen()[0].text,
+            "The word list text file will be transformed into rich text word list format.  Do not forget to "
+            "save the new document!");
+  EXPECT_EQ(paragraphs(), (QStringList{
+                              "   001   abate               aberrant                                abscond",
+                              "         internationalizationad hoc              zeal                "
+                              "verisimilitudinously",
+                              "         x                   ",
+                              ""}));
+  EXPECT_EQ(window->windowTitle(), "Untitled - Tavelin 2.0");
+  EXPECT_EQ(panel(1), "Modified");
+  EXPECT_TRUE(window->Editor->Modified());
+  EXPECT_TRUE(window->DocumentTouched());
+  EXPECT_EQ(window->Editor->SelectionStart(), 0);
+  // Every character is bold 12-point explicit black.
+  for (QTextBlock b = window->Editor->document()->begin(); b.isValid(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      EXPECT_EQ(f.fontWeight(), QFont::Bold);
+      EXPECT_EQ(f.fontPointSize(), 12);
+      ASSERT_TRUE(f.hasProperty(QTextFormat::ForegroundBrush));
+      EXPECT_EQ(f.foreground().color(), QColor(0, 0, 0));
+    }
+  EXPECT_EQ(window->Editor->DefaultAttributes().Size(), 12);
+}
+
+TEST_F(WindowTest, OpeningWithTheToolBarHiddenStillConverts) {
+  window->ViewToolBar->trigger();
+  openWordList(write("w.txt", "one\ntwo\n"));
+  EXPECT_EQ(paragraphs().first(), "   001   one                 two                 ");
+}
+
+TEST_F(WindowTest, ADocumentKeepsItsNameAndLoadsAsPlainTextWhenNotRtf) {
+  const QString file = write("notes.txt", "two words\nsecond line\r\nthird\rfourth");
+  window->OpenDocument(file);
+  EXPECT_EQ(paragraphs(), (QStringList{"two words", "second line", "third", "fourth"}));
+  EXPECT_EQ(window->windowTitle(), "notes.txt - Tavelin 2.0");
+  EXPECT_EQ(window->DocumentName(), file);
+  EXPECT_EQ(panel(1), "");
+  EXPECT_FALSE(window->Editor->Modified());
+}
+
+TEST_F(WindowTest, RtfLoadsByContentWhateverTheExtension) {
+  const QString file = write("doc.txt", "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue255;} plain {\\b bold} "
+                                        "{\\cf1 blue}\\par second}");
+  window->OpenDocument(file);
+  EXPECT_EQ(paragraphs(), (QStringList{"plain bold blue", "second"}));
+  QTextCursor c(window->Editor->document());
+  c.setPosition(8);
+  EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
+  c.setPosition(13);
+  EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 255));
+}
+
+TEST_F(WindowTest, FailedOpensReportTheirErrorAndLeaveTheDocument) {
+  window->Editor->setPlainText("keep me");
+  window->Editor->SetModified(false);
+  struct Case { QString file; QString message; };
+  const Case cases[] = {
+      {path("missing.rtf"), "Cannot open file " + path("missing.rtf") + "."},
+      {dir.path(), "Cannot open file " + dir.path() + "."},
+  };
+  for (const Case& c : cases) {
+    DialogAnswers answers;
+    answers.chooseFile(c.file);
+    answers.press("OK");
+    window->FileOpenCmd->trigger();
+    ASSERT_EQ(answers.seen().size(), 2u);
+    EXPECT_EQ(answers.seen()[1].title, "Tavelin 2.0");
+    EXPECT_EQ(answers.seen()[1].text, c.message);
+    EXPECT_EQ(paragraphs(), QStringList{"keep me"});
+    EXPECT_EQ(window->windowTitle(), "Untitled - Tavelin 2.0");
+  }
+}
+
+TEST_F(WindowTest, TheCommandLineFileOpensAtTheFirstShowingOnly) {
+  const QString file = write("a.txt", "two words\n");
+  makeWindow({file, write("b.txt", "other file\n")});
+  QTest::qWait(50);
+  EXPECT_EQ(paragraphs(), (QStringList{"two words", ""}));
+  EXPECT_EQ(window->windowTitle(), "a.txt - Tavelin 2.0");
+  window->hide();
+  window->show();
+  QTest::qWait(20);
+  EXPECT_EQ(window->windowTitle(), "a.txt - Tavelin 2.0");
+
+  for (const QString& ignored : {path("nothing-here.rtf"), dir.path()}) {
+    makeWindow({ignored});
+    QTest::qWait(30);
+    EXPECT_EQ(window->windowTitle(), "Untitled - Tavelin 2.0");
+  }
+}
+
+TEST_F(WindowTest, ADroppedFileOpensAndIsNeverInsertedAsText) {
+  const QString first = write("first.txt", "dropped text\n");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(write("second.txt", "x y\n"))});
+  QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window->Editor->viewport(), &drop);
+  EXPECT_EQ(paragraphs(), (QStringList{"dropped text", ""}));
+  EXPECT_EQ(window->windowTitle(), "first.txt - Tavelin 2.0");
+}
+
+TEST_F(WindowTest, CutAndCopyFollowTheSelection) {
+  window->Editor->setPlainText("some text");
+  window->Editor->SetSelection(0, 0);
+  QApplication::processEvents();
+  EXPECT_FALSE(window->EditCutCmd->isEnabled());
+  EXPECT_FALSE(window->EditCopyCmd->isEnabled());
+  window->Editor->SetSelection(0, 4);
+  QApplication::processEvents();
+  EXPECT_TRUE(window->EditCutCmd->isEnabled());
+  EXPECT_TRUE(window->EditCopyCmd->isEnabled());
+}
+
+TEST_F(WindowTest, EscapeReleasedInTheEditorMinimizes) {
+  QTest::keyClick(window->Editor, Qt::Key_Escape, Qt::ShiftModifier);
+  EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(WindowTest, CaretPositionCountsLinesAndColumnsFromOne) {
+  QString text;
+  for (int i = 0; i < 1000; ++i) text += "line\n";
+  window->Editor->setPlainText(text + "abc");
+  window->Editor->SetSelection(1000 * 5 + 2, 0);
+  EXPECT_EQ(panel(0), "Line: 1001   Col:   3");
+  // A selection made from right to left reports its start.
+  QTextCursor c = window->Editor->textCursor();
+  c.setPosition(8);
+  c.setPosition(6, QTextCursor::KeepAnchor);
+  window->Editor->setTextCursor(c);
+  EXPECT_EQ(panel(0), "Line:   2   Col:   2");
+}
+
+// ---- saving and the save-changes question ----
+
+TEST_F(WindowTest, SaveAsWritesRtfThatReopensWithItsMarks) {
+  openWordList(write("w.txt", "abate\nabscond\n"));
+  QTextCursor c(window->Editor->document());
+  c.setPosition(9);
+  c.setPosition(14, QTextCursor::KeepAnchor);
+  QTextCharFormat silver;
+  silver.setForeground(QColor(192, 192, 192));
+  c.mergeCharFormat(silver);
+
+  const QString target = path("sheet.txt");  // RTF whatever the extension
+  DialogAnswers answers;
+  answers.chooseFile(target);
+  ASSERT_TRUE(window->FileSave());
+  EXPECT_TRUE(read(target).startsWith("{\\rtf1"));
+  EXPECT_EQ(window->windowTitle(), "sheet.txt - Tavelin 2.0");
+  EXPECT_FALSE(window->Editor->Modified());
+
+  window->OpenDocument(target);
+  QTextCursor r(window->Editor->document());
+  r.setPosition(10);
+  EXPECT_EQ(r.charFormat().foreground().color(), QColor(192, 192, 192));
+  r.setPosition(16);
+  ASSERT_TRUE(r.charFormat().hasProperty(QTextFormat::ForegroundBrush));  // explicit black stays explicit
+  EXPECT_EQ(r.charFormat().foreground().color(), QColor(0, 0, 0));
+  EXPECT_EQ(r.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(WindowTest, SaveAsAsksBeforeOverwritingAndNoKeepsTheFile) {
+  const QString target = write("old.rtf", "old bytes");
+  window->Editor->setPlainText("new");
+  DialogAnswers answers;
+  answers.chooseFile(target);
+  answers.press("&No");
+  EXPECT_FALSE(window->FileSaveAs());
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_EQ(answers.seen()[1].title, "Confirm");
+  EXPECT_EQ(answers.seen()[1].text, "OK to overwrite " + target);
+  EXPECT_EQ(read(target), "old bytes");
+  EXPECT_TRUE(window->Editor->Modified());
+}
+
+TEST_F(WindowTest, TheSaveChangesQuestionGuardsEveryWayOfLosingChanges) {
+  // Changes made without a key (a paste, a mark) count too.
+  struct Case { const char* name; std::function<void(TMainForm&)> command; };
+  const QString other = write("other.txt", "other text\n");
+  const Case cases[] = {
+      {"new", [](TMainForm& w) { w.FileNewCmd->trigger(); }},
+      {"open", [](TMainForm& w) { w.FileOpenCmd->trigger(); }},
+      {"close", [](TMainForm& w) { w.close(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window->Editor->setPlainText("unsaved work");
+    window->Editor->document()->setModified(true);
+    DialogAnswers answers;
+    answers.press("Cancel");
+    c.command(*window);
+    QApplication::processEvents();
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].title, "Confirm");
+    EXPECT_EQ(answers.seen()[0].text, "Save changes to Untitled?");
+    EXPECT_EQ(paragraphs(), QStringList{"unsaved work"});
+    EXPECT_TRUE(window->isVisible());
+  }
+}
+
+TEST_F(WindowTest, CancellingTheSaveAsFromTheQuestionCancelsTheClose) {
+  window->Editor->setPlainText("unsaved work");
+  window->Editor->document()->setModified(true);
+  DialogAnswers answers;
+  answers.press("&Yes");
+  answers.cancelDialog();
+  window->close();
+  QApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(paragraphs(), QStringList{"unsaved work"});
+}
+
+TEST_F(WindowTest, NoDiscardsAndNewStartsUntitled) {
+  const QString file = write("doc.txt", "a b\n");
+  window->OpenDocument(file);
+  window->Editor->insertPlainText("typed ");
+  DialogAnswers answers;
+  answers.press("&No");
+  window->FileNewCmd->trigger();
+  EXPECT_EQ(paragraphs(), QStringList{""});
+  EXPECT_EQ(window->windowTitle(), "Untitled - Tavelin 2.0");
+  EXPECT_FALSE(window->Editor->Modified());
+}
+
+TEST_F(WindowTest, AFullDiskLeavesTheOldFileWholeAndTheDocumentModified) {
+  const QString target = write("marks.rtf", "{\\rtf1 the learner's old file}");
+  const QByteArray before = read(target);
+  window->OpenDocument(target);
+  QString big;
+  for (int i = 0; i < 4000; ++i) big += "word" + QString::number(i) + " ";
+  window->Editor->setPlainText(big);
+  window->Editor->document()->setModified(true);
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;  // smaller than the document, and than Qt's write buffer
+  setrlimit(RLIMIT_FSIZE, &small);
+  DialogAnswers answers;
+  answers.press("OK");
+  window->FileSaveCmd->trigger();
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "Failed to Save Stream.");
+  EXPECT_EQ(read(target), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"marks.rtf"});  // no temp file left
+  EXPECT_TRUE(window->Editor->Modified());
+  EXPECT_EQ(window->DocumentName(), target);
+}
+
+TEST_F(WindowTest, SavingRefusesTargetsThatAreNotRegularFiles) {
+  window->Editor->setPlainText("text");
+  QDir(dir.path()).mkdir("folder.rtf");
+  EXPECT_THROW(window->WriteDocument(path("folder.rtf")), UserError);
+  EXPECT_THROW(window->WriteDocument(path("no/such/folder/x.rtf")), UserError);
+  EXPECT_TRUE(QFileInfo(path("folder.rtf")).isDir());
+}
+
+TEST_F(WindowTest, ASaveErrorDuringCloseIsShownAndTheWindowStaysOpen) {
+  window->Editor->setPlainText("text");
+  QDir(dir.path()).mkdir("taken.rtf");
+  window->SetDocumentName(path("taken.rtf"));
+  window->Editor->document()->setModified(true);
+  DialogAnswers answers;
+  answers.press("&Yes");
+  answers.press("OK");
+  window->close();
+  QApplication::processEvents();
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_EQ(answers.seen()[1].text, "Cannot create file " + path("taken.rtf") + ".");
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->Editor->Modified());
+}
