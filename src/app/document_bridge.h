@@ -1,0 +1,48 @@
+// The bridge between the core document model and QTextDocument: the only code
+// that knows both. Everything else in the app hands models or QTextDocuments to it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <QFont>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextFormat>
+
+#include "core/rich_text.h"
+
+namespace tavelin {
+
+// The RTF character set of the face (\fcharset) has no Qt counterpart; it rides
+// along in this property so that a document saves with the charset it was read with.
+// A change of face should clear it.
+inline constexpr int CharsetProperty = QTextFormat::UserProperty + 1;
+
+// Fills `out` (a fresh, detached QTextDocument) with the model; clears it first.
+// The undo history of `out` is left empty.
+void fillTextDocument(QTextDocument& out, const Document& doc);
+
+// Reads the model back from a QTextDocument: one paragraph per block, runs
+// normalized (no empty runs, no neighbours of one format). Images are dropped.
+Document documentFromText(const QTextDocument& doc);
+
+// Fills a detached document with plain lines, all in one format (the study sheet
+// and plain text): one block per line, plus an empty last block when
+// `endWithEmptyLine` (and there is at least one line). Every block, the empty
+// last one too, carries `format` as its block character format so that typing
+// there continues in it.
+void fillWithLines(QTextDocument& out, const std::vector<std::string>& utf8Lines,
+                   const QTextCharFormat& format, bool endWithEmptyLine);
+
+// Every property of the model's format is set explicitly, so the result does not
+// depend on the document's default font; automatic colour sets no foreground.
+QTextCharFormat toQt(const CharFormat& format);
+// What the format shows: a font property that the format lacks comes from the
+// document's default font, except the face, which reads as empty.
+CharFormat fromQt(const QTextCharFormat& format, const QFont& documentDefaultFont);
+
+QTextBlockFormat toQt(Alignment alignment);
+Alignment alignmentFromQt(Qt::Alignment alignment);
+
+}  // namespace tavelin
