@@ -16,9 +16,11 @@ constexpr std::int64_t kBlockSize = 200;
 
 }  // namespace
 
-std::string sheetLabel(std::int64_t firstWord) {
+std::string sheetLabel(std::int64_t firstWord, bool hasFirstWord) {
   if (firstWord == 1) return "001";
-  if (firstWord > kBlockSize && firstWord % kBlockSize == 1) return std::to_string(firstWord);
+  if (hasFirstWord && firstWord > kBlockSize && firstWord % kBlockSize == 1) {
+    return std::to_string(firstWord);
+  }
   const std::int64_t lastWord = firstWord + kSheetWordsPerRow - 1;
   if (lastWord % 50 < kSheetWordsPerRow) {
     const std::int64_t fifty = lastWord / 50 * 50;
@@ -34,13 +36,11 @@ std::string sheetLabel(std::int64_t firstWord) {
 StudySheetBuilder::StudySheetBuilder() {
   pending_.reserve(kRowReserve);
   row_.reserve(kRowReserve);
-  startRow();
 }
 
-void StudySheetBuilder::startRow() {
+void StudySheetBuilder::startRow(const std::string& label) {
   pending_.clear();
   pending_.append(kSheetIndent, ' ');
-  const std::string label = sheetLabel(count_ + 1);
   pending_ += label;
   if (label.size() < kSheetLabelWidth) pending_.append(kSheetLabelWidth - label.size(), ' ');
   pending_ += ' ';
@@ -48,20 +48,22 @@ void StudySheetBuilder::startRow() {
 
 bool StudySheetBuilder::addWord(std::string_view word, std::size_t columns) {
   ++count_;
+  if (count_ % kSheetWordsPerRow == 1) startRow(sheetLabel(count_));
   pending_ += word;
   if (count_ % kSheetWordsPerRow != 0) {
     if (columns < kSheetColumnWidth) pending_.append(kSheetColumnWidth - columns, ' ');
     return false;
   }
   std::swap(row_, pending_);
-  startRow();
   return true;
 }
 
 bool StudySheetBuilder::finish() {
+  if (finished_) return false;
+  finished_ = true;
+  if (count_ % kSheetWordsPerRow == 0) startRow(sheetLabel(count_ + 1, false));
   if (trimmed(pending_).empty()) return false;
   std::swap(row_, pending_);
-  pending_.clear();
   return true;
 }
 

@@ -26,8 +26,10 @@ constexpr int kSheetWordsPerRow = 4;
 // The label rule. The label of the row whose first word has the number
 // firstWord (1, 5, 9, ...): "001" for the first row; firstWord itself for
 // 201, 401, 601, ...; the multiple of 50 that the row holds, as "050" below
-// 100 and not at all from 99999 on; else empty (no label).
-std::string sheetLabel(std::int64_t firstWord);
+// 100 and not at all from 99999 on; else empty (no label). The line that may
+// follow the last full row holds no word (hasFirstWord false): it can carry
+// "001" or a multiple of 50, but a block label belongs to a word.
+std::string sheetLabel(std::int64_t firstWord, bool hasFirstWord = true);
 
 // Lays out words one at a time; rows come out as soon as they are complete, so
 // nothing but the row being built is held.
@@ -39,19 +41,20 @@ class StudySheetBuilder {
   // the word completed a row: row() holds it until the next call.
   bool addWord(std::string_view word, std::size_t columns);
 
-  // After the last word: returns true when one more row is to be shown (a row
-  // with fewer than four words, or a label alone after a full row); row() holds
-  // it. An unlabelled row of empty words is not shown. An empty list gives the
-  // row "   001   ".
+  // Once, after the last word: returns true when one more row is to be shown
+  // (a row with fewer than four words, or a label alone after a full row);
+  // row() holds it. An unlabelled row of empty words is not shown. An empty
+  // list gives the row "   001   ".
   bool finish();
 
   std::string_view row() const { return row_; }
   std::int64_t wordCount() const { return count_; }
 
  private:
-  void startRow();
+  void startRow(const std::string& label);
 
   std::int64_t count_ = 0;
+  bool finished_ = false;
   std::string pending_;  // the row being built, from its indent on
   std::string row_;
 };

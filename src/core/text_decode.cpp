@@ -89,6 +89,25 @@ bool inRanges(const Range (&ranges)[N], char32_t cp) {
   return it != std::begin(ranges) && cp <= (it - 1)->last;
 }
 
+void putUtf8(std::string& out, char32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
 }  // namespace
 
 bool isValidUtf8(std::string_view bytes) {
@@ -120,27 +139,8 @@ char32_t windows1252ToCodePoint(unsigned char byte) {
   return byte;
 }
 
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 void appendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
-  for (char c : bytes) appendUtf8(out, windows1252ToCodePoint(static_cast<unsigned char>(c)));
+  for (char c : bytes) putUtf8(out, windows1252ToCodePoint(static_cast<unsigned char>(c)));
 }
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
@@ -159,12 +159,12 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 &&
                unitAt(i + 1) <= 0xDFFF) {
       const char16_t low = unitAt(++i);
-      appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+      putUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
     } else {
-      appendUtf8(out, u);  // a lone surrogate becomes U+FFFD there
+      putUtf8(out, u);  // a lone surrogate becomes U+FFFD there
     }
   }
-  if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
+  if (bytes.size() % 2 != 0) putUtf8(out, kReplacement);
   return out;
 }
 
@@ -189,6 +189,30 @@ int columnWidth(char32_t cp) {
   if (inRanges(kZeroWidth, cp)) return 0;
   if (cp >= 0x1100 && inRanges(kWide, cp)) return 2;
   return 1;
+}
+
+bool isDisruptive(char32_t cp) {
+  if (cp < 0x20) return cp != '\t';
+  if (cp >= 0x7F && cp <= 0x9F) return true;
+  if (cp < 0x2028) return false;
+  return cp == 0x2028 || cp == 0x2029 || (cp >= 0xFDD0 && cp <= 0xFDEF) || cp == 0xFFFC ||
+         cp == 0xFFFE || cp == 0xFFFF;
+}
+
+std::size_t appendWordAsUtf8(std::string& out, std::string_view bytes, bool windows1252) {
+  std::size_t width = 0;
+  const auto add = [&](char32_t cp) {
+    if (isDisruptive(cp)) cp = kReplacement;
+    putUtf8(out, cp);
+    width += static_cast<std::size_t>(columnWidth(cp));
+  };
+  if (windows1252) {
+    for (char c : bytes) add(windows1252ToCodePoint(static_cast<unsigned char>(c)));
+  } else {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) add(nextCodePoint(bytes, pos));
+  }
+  return width;
 }
 
 std::size_t columnWidth(std::string_view utf8) {

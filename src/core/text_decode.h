@@ -17,10 +17,6 @@ bool isValidUtf8(std::string_view bytes);
 // value, as Windows converts them.
 char32_t windows1252ToCodePoint(unsigned char byte);
 
-// Appends the UTF-8 form of a code point; surrogates and values above U+10FFFF
-// become U+FFFD.
-void appendUtf8(std::string& out, char32_t cp);
-
 // Appends Windows-1252 text converted to UTF-8.
 void appendWindows1252AsUtf8(std::string& out, std::string_view bytes);
 
@@ -40,5 +36,15 @@ int columnWidth(char32_t cp);
 
 // Columns of UTF-8 text (sum of columnWidth); for ASCII this is its byte count.
 std::size_t columnWidth(std::string_view utf8);
+
+// Characters that would break a line of the editor or of an RTF file: control
+// characters other than tab, DEL, C1 controls, U+2028, U+2029, U+FFFC and the
+// noncharacters U+FDD0..U+FDEF, U+FFFE, U+FFFF.
+bool isDisruptive(char32_t cp);
+
+// Appends the UTF-8 form of a word read as UTF-8 (bad sequences as U+FFFD) or
+// as Windows-1252, with every disruptive character replaced by U+FFFD, and
+// returns its width in columns.
+std::size_t appendWordAsUtf8(std::string& out, std::string_view bytes, bool windows1252);
 
 }  // namespace tavelin

@@ -9,20 +9,11 @@ namespace tavelin {
 namespace {
 
 constexpr char kCtrlZ = 26;
-constexpr char32_t kReplacement = 0xFFFD;
 
 bool isTrimmedByte(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 // Printable ASCII and tab pass through a word unchanged.
 bool isPlainByte(unsigned char b) { return b < 0x20 ? b == '\t' : b < 0x7F; }
-
-bool isDisruptive(char32_t cp) {
-  if (cp < 0x20) return cp != '\t';
-  if (cp >= 0x7F && cp <= 0x9F) return true;
-  if (cp < 0x2028) return false;
-  return cp == 0x2028 || cp == 0x2029 || (cp >= 0xFDD0 && cp <= 0xFDEF) || cp == 0xFFFC ||
-         cp == 0xFFFE || cp == 0xFFFF;
-}
 
 bool startsWith(std::string_view s, const char* prefix, std::size_t n) {
   return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
@@ -118,18 +109,8 @@ bool WordListReader::nextWord(std::string_view& word, std::size_t& columns) {
   }
 
   word_.clear();
-  std::size_t width = 0;
-  const auto add = [&](char32_t cp) {
-    if (isDisruptive(cp)) cp = kReplacement;
-    appendUtf8(word_, cp);
-    width += static_cast<std::size_t>(columnWidth(cp));
-  };
-  if (encoding() == WordListEncoding::Windows1252) {
-    for (char c : raw) add(windows1252ToCodePoint(static_cast<unsigned char>(c)));
-  } else {
-    std::size_t pos = 0;
-    while (pos < raw.size()) add(nextCodePoint(raw, pos));
-  }
+  const std::size_t width =
+      appendWordAsUtf8(word_, raw, encoding() == WordListEncoding::Windows1252);
   word = word_;
   columns = width;
   return true;

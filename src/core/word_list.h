@@ -43,9 +43,8 @@ class WordListReader {
 
   // The next line as a word: trimmed and decoded to UTF-8, and its width in
   // sheet columns (columnWidth). Characters that would break a line of the
-  // editor or of an RTF file (control characters other than tab, DEL, C1
-  // controls, U+2028, U+2029, U+FFFC and the noncharacters U+FDD0..U+FDEF,
-  // U+FFFE, U+FFFF) become U+FFFD, one for one. Valid until the next call.
+  // editor or of an RTF file (isDisruptive) become U+FFFD, one for one. Valid
+  // until the next call.
   bool nextWord(std::string_view& word, std::size_t& columns);
 
  private:

@@ -1,0 +1,107 @@
+#include "core/file_read.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include "core/io_errors.h"
+
+namespace tavelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FileReadTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tavelin-file-read-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  std::string write(const std::string& name, const std::string& bytes) {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+  fs::path dir_;
+};
+
+TEST_F(FileReadTest, ReadsRegularFilesWhole) {
+  std::string big(300'000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + 3);
+  const std::string cases[] = {"", "abate\n", std::string("a\0\x1A\xFF", 4), big};
+  int n = 0;
+  for (const std::string& bytes : cases) {
+    std::string name = "file";
+    name += std::to_string(n++);
+    const FileReadResult result = readWholeFile(write(name, bytes), 1 << 20);
+    EXPECT_EQ(result.error, 0);
+    EXPECT_EQ(result.bytes, bytes);
+  }
+}
+
+TEST_F(FileReadTest, SizeLimit) {
+  const std::string path = write("words.txt", "abate\naberrant\n");  // 15 bytes
+  const std::pair<std::size_t, int> cases[] = {{15, 0}, {100, 0}, {14, kFileTooLarge}, {0, kFileTooLarge}};
+  for (const auto& [limit, error] : cases) {
+    const FileReadResult result = readWholeFile(path, limit);
+    EXPECT_EQ(result.error, error) << limit;
+    EXPECT_EQ(result.bytes.empty(), error != 0) << limit;
+  }
+  EXPECT_EQ(readWholeFile(write("empty", ""), 0).error, 0);
+}
+
+TEST_F(FileReadTest, WhatIsNotARegularFileFails) {
+  const std::string file = write("words.txt", "abate\n");
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::pair<std::string, int> cases[] = {
+      {(dir_ / "missing.txt").string(), ENOENT},
+      {dir_.string(), EISDIR},
+      {fifo, EINVAL},  // no writer: must fail at once rather than wait
+      {"/dev/null", EINVAL},
+      {file + "/inside", ENOTDIR},
+      {"", ENOENT},
+      {std::string(5000, 'n'), ENAMETOOLONG},
+  };
+  for (const auto& [path, error] : cases) {
+    const FileReadResult result = readWholeFile(path, 1 << 20);
+    EXPECT_EQ(result.error, error) << path.substr(0, 80);
+    EXPECT_TRUE(result.bytes.empty());
+  }
+}
+
+TEST_F(FileReadTest, IsRegularFile) {
+  const std::string file = write("words.txt", "abate\n");
+  const std::string link = (dir_ / "link").string();
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  const std::pair<std::string, bool> cases[] = {
+      {file, true}, {link, true}, {dir_.string(), false}, {(dir_ / "missing").string(), false},
+      {"/dev/null", false}, {"", false},
+  };
+  for (const auto& [path, regular] : cases) EXPECT_EQ(isRegularFile(path), regular) << path;
+}
+
+TEST(IoErrorText, ChosenBySystemCode) {
+  const std::pair<int, std::string> cases[] = {
+      {ENOENT, "File not found"},         {ENOTDIR, "Invalid filename"},
+      {ENAMETOOLONG, "Invalid filename"}, {EINVAL, "Invalid filename"},
+      {EMFILE, "Too many open files"},    {ENFILE, "Too many open files"},
+      {EACCES, "File access denied"},     {EPERM, "File access denied"},
+      {ENOSPC, "Disk full"},              {kFileTooLarge, "File too large"},
+      {EIO, "I/O error " + std::to_string(EIO)}, {EISDIR, "I/O error " + std::to_string(EISDIR)},
+      {0, "I/O error 0"},                 {-7, "I/O error -7"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(ioErrorText(code), text) << code;
+}
+
+}  // namespace
+}  // namespace tavelin
