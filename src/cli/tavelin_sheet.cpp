@@ -1,0 +1,161 @@
+// tavelin-sheet: turns a word list into its study sheet on the command line,
+// as text on standard output or as an RTF document.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/file_read.h"
+#include "core/io_errors.h"
+#include "core/rich_text.h"
+#include "core/rtf_writer.h"
+#include "core/study_sheet.h"
+
+namespace {
+
+constexpr const char* kProgram = "tavelin-sheet";
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+// The face the program's sheets are set in when nothing else was chosen.
+constexpr const char* kSheetFace = "MS Sans Serif";
+constexpr int kSheetHalfPoints = 24;
+
+constexpr const char* kUsage =
+    "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST\n"
+    "\n"
+    "Turns WORDLIST, a text file with one word per line, into a study sheet:\n"
+    "four words to a row in columns of 20 characters, rows labelled 001, 050,\n"
+    "100, 150, 200, 201, 250 and so on.\n"
+    "\n"
+    "Without -o the sheet's rows go to standard output as UTF-8, one per line.\n"
+    "\n"
+    "  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)\n"
+    "                 instead; an existing SHEET.rtf is replaced only once the\n"
+    "                 new one is complete\n"
+    "  -h, --help     show this help\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for\n"
+    "wrong usage.\n";
+
+void report(const std::string& what, int error) {
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, what.c_str(), tavelin::ioErrorText(error).c_str());
+}
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
+               kProgram);
+  return kExitUsage;
+}
+
+// Writes all of bytes; returns 0 or the system's error code.
+int writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Writes the file beside its final name and renames it into place, so that an
+// existing file stays whole until the new one is complete on disk.
+int replaceFile(const std::string& path, std::string_view bytes) {
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return errno;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  int error = 0;
+  if (::fchmod(fd, 0666 & ~mask) != 0) error = errno;
+  if (error == 0) error = writeAll(fd, bytes);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+tavelin::Document sheetDocument(const std::vector<std::string>& rows) {
+  tavelin::CharFormat format;
+  format.fontName = kSheetFace;
+  format.halfPoints = kSheetHalfPoints;
+  format.bold = true;
+  format.color = tavelin::TextColor::rgb(0, 0, 0);
+
+  tavelin::Document doc;
+  doc.paragraphs.clear();
+  doc.paragraphs.reserve(rows.size() + 1);
+  for (const std::string& row : rows) {
+    tavelin::Paragraph paragraph;
+    paragraph.runs.push_back({row, format});
+    doc.paragraphs.push_back(std::move(paragraph));
+  }
+  // The editor's sheet ends with a line break after its last row.
+  doc.paragraphs.emplace_back();
+  return doc;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string input;
+  std::string output;
+  bool haveInput = false;
+  bool haveOutput = false;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!optionsEnded && (arg == "-h" || arg == "--help")) {
+      std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+    }
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+    } else if (!optionsEnded && arg == "-o") {
+      if (i + 1 >= argc) return usageError("option -o needs a file name");
+      if (haveOutput) return usageError("option -o given twice");
+      output = argv[++i];
+      haveOutput = true;
+    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
+      return usageError("unknown option " + arg);
+    } else {
+      if (haveInput) return usageError("only one word list, please");
+      input = arg;
+      haveInput = true;
+    }
+  }
+  if (!haveInput) return usageError("no word list given");
+  if (haveOutput && output.empty()) return usageError("option -o needs a file name");
+
+  const tavelin::FileReadResult file = tavelin::readWholeFile(input, tavelin::kMaxWordListBytes);
+  if (file.error != 0) {
+    report(input, file.error);
+    return kExitFailure;
+  }
+
+  if (!haveOutput) {
+    std::string text = tavelin::studySheetText(file.bytes);
+    text += '\n';
+    if (const int error = writeAll(STDOUT_FILENO, text)) {
+      report("standard output", error);
+      return kExitFailure;
+    }
+    return 0;
+  }
+
+  const std::string rtf = tavelin::writeRtf(sheetDocument(tavelin::studySheetLines(file.bytes)));
+  if (const int error = replaceFile(output, rtf)) {
+    report(output, error);
+    return kExitFailure;
+  }
+  return 0;
+}
