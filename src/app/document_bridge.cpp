@@ -6,9 +6,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <unordered_map>
 
 namespace tavelin {
 
@@ -129,26 +131,32 @@ class UndoSuspended {
   bool was_;
 };
 
-// A document has few distinct formats; converting each once keeps the fill to
-// the inserts themselves, and a reused QTextCharFormat keeps its cached hash.
+struct CharFormatHash {
+  size_t operator()(const CharFormat& f) const {
+    size_t h = std::hash<std::string>()(f.fontName);
+    const auto mix = [&h](size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(size_t(f.charset));
+    mix(size_t(f.halfPoints));
+    mix(size_t(f.bold) | size_t(f.italic) << 1 | size_t(f.underline) << 2 | size_t(f.strike) << 3);
+    mix(f.color.automatic ? size_t(1) << 32 : size_t(f.color.ref()));
+    return h;
+  }
+};
+
+// Runs share few formats; converting each once keeps the fill to the inserts
+// themselves, and a reused QTextCharFormat keeps its cached hash.
 class QtFormatCache {
  public:
   const QTextCharFormat& get(const CharFormat& f) {
-    if (last_ && entries_[*last_].first == f) return entries_[*last_].second;
-    for (size_t i = 0; i < entries_.size(); ++i) {
-      if (entries_[i].first == f) {
-        last_ = i;
-        return entries_[i].second;
-      }
-    }
-    entries_.emplace_back(f, toQt(f));
-    last_ = entries_.size() - 1;
-    return entries_.back().second;
+    if (last_ != entries_.end() && last_->first == f) return last_->second;
+    last_ = entries_.find(f);
+    if (last_ == entries_.end()) last_ = entries_.emplace(f, toQt(f)).first;
+    return last_->second;
   }
 
  private:
-  std::vector<std::pair<CharFormat, QTextCharFormat>> entries_;
-  std::optional<size_t> last_;
+  std::unordered_map<CharFormat, QTextCharFormat, CharFormatHash> entries_;
+  std::unordered_map<CharFormat, QTextCharFormat, CharFormatHash>::iterator last_ = entries_.end();
 };
 
 bool hasText(const Paragraph& p, const Run** first) {

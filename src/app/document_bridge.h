@@ -35,8 +35,9 @@ Document documentFromText(const QTextDocument& doc);
 void fillWithLines(QTextDocument& out, const std::vector<std::string>& utf8Lines,
                    const QTextCharFormat& format, bool endWithEmptyLine);
 
-// Every property of the model's format is set explicitly, so the result does not
-// depend on the document's default font; automatic colour sets no foreground.
+// Size, weight, italic, underline and strike-out are always set, so the text does
+// not lean on the document's default font. An empty face sets no family, and
+// automatic colour sets no foreground at all (explicit black sets a black one).
 QTextCharFormat toQt(const CharFormat& format);
 // What the format shows: a font property that the format lacks comes from the
 // document's default font, except the face, which reads as empty.
