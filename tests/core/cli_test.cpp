@@ -1,0 +1,219 @@
+// Runs the built tavelin-sheet as a user would.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(TAVELIN_BINARY_DIR) + "/src/cli/tavelin-sheet";
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct RunResult {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram << " is not built";
+    std::string pattern = (fs::temp_directory_path() / "tavelin-cli-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    words_ = (dir_ / "words.txt").string();
+    writeFile(words_, "abate\naberrant\n\nabscond\ninternationalization\nad hoc\n  zeal\t\n"
+                      "verisimilitudinously\nx\n");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Runs the program with its output in files; stdoutPath replaces the file for standard output.
+  RunResult run(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
+    const std::string outPath = stdoutPath.empty() ? (dir_ / "stdout").string() : stdoutPath;
+    const std::string errPath = (dir_ / "stderr").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::vector<std::string> argvStrings = {kProgram};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argvStrings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    RunResult result;
+    const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+      ADD_FAILURE() << "cannot start " << kProgram;
+      return result;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (stdoutPath.empty()) result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+  }
+
+  std::set<std::string> filesInDir() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string name = entry.path().filename().string();
+      if (name != "stdout" && name != "stderr") names.insert(name);
+    }
+    return names;
+  }
+
+  fs::path dir_;
+  std::string words_;
+};
+
+TEST_F(CliTest, PrintsTheSheet) {
+  const RunResult r = run({words_});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "   001   abate               aberrant                                abscond\n"
+            "         internationalizationad hoc              zeal                verisimilitudinously\n"
+            "         x                   \n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliTest, SheetsOfTheFixtures) {
+  const fs::path root = fs::path(TAVELIN_TEST_DATA) / "sheets";
+  for (const auto& entry : fs::directory_iterator(root)) {
+    if (!entry.is_directory()) continue;
+    const RunResult r = run({(entry.path() / "words.txt").string()});
+    EXPECT_EQ(r.exitCode, 0) << entry.path().filename();
+    EXPECT_EQ(r.out, readFile(entry.path() / "sheet.txt")) << entry.path().filename();
+  }
+}
+
+struct UsageCase {
+  std::vector<std::string> args;
+  int exitCode;
+  std::string stdoutHas;
+  std::string stderrHas;
+};
+
+TEST_F(CliTest, ArgumentsAndReadErrors) {
+  const std::string missing = (dir_ / "missing.txt").string();
+  const std::string dashed = (dir_ / "-dash.txt").string();
+  writeFile(dashed, "abate\n");
+  const UsageCase cases[] = {
+      {{"--help"}, 0, "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST", ""},
+      {{"-h"}, 0, "Usage:", ""},
+      {{}, 2, "", "tavelin-sheet: no word list given\n"},
+      {{"-x", words_}, 2, "", "unknown option -x"},
+      {{words_, "-o"}, 2, "", "option -o needs a file name"},
+      {{"-o", "", words_}, 2, "", "option -o needs a file name"},
+      {{"-o", "a.rtf", "-o", "b.rtf", words_}, 2, "", "option -o given twice"},
+      {{words_, words_}, 2, "", "only one word list"},
+      {{missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
+      {{dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": I/O error " + std::to_string(EISDIR)},
+      {{words_ + "/x"}, 1, "", "tavelin-sheet: " + words_ + "/x: Invalid filename\n"},
+      {{"/dev/null"}, 1, "", "/dev/null: Invalid filename\n"},
+      {{"--", dashed}, 0, "   001   abate", ""},
+  };
+  for (const UsageCase& c : cases) {
+    std::string label;
+    for (const std::string& a : c.args) label += "'" + a + "' ";
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << label;
+    EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << label << r.out;
+    if (c.stdoutHas.empty()) {
+      EXPECT_EQ(r.out, "") << label;
+    }
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << label << r.err;
+    if (c.stderrHas.empty()) {
+      EXPECT_EQ(r.err, "") << label;
+    }
+  }
+}
+
+TEST_F(CliTest, FullDiskOnStandardOutput) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const RunResult r = run({words_}, "/dev/full");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "tavelin-sheet: standard output: Disk full\n");
+}
+
+TEST_F(CliTest, WritesRtf) {
+  const std::string sheet = (dir_ / "sheet.rtf").string();
+  writeFile(sheet, "old sheet");
+  const RunResult r = run({"-o", sheet, words_});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+  const std::string rtf = readFile(sheet);
+  EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
+  EXPECT_NE(rtf.find("MS Sans Serif"), std::string::npos);
+  EXPECT_NE(rtf.find("\\b"), std::string::npos);
+  EXPECT_NE(rtf.find("\\red0\\green0\\blue0;"), std::string::npos);  // explicit black
+  for (const char* row : {"   001   abate               aberrant                                abscond",
+                          "         internationalizationad hoc              zeal                verisimilitudinously",
+                          "         x                   "}) {
+    EXPECT_NE(rtf.find(row), std::string::npos) << row;
+  }
+  EXPECT_EQ(filesInDir(), (std::set<std::string>{"sheet.rtf", "words.txt"}));
+
+  struct stat info {};
+  ASSERT_EQ(::stat(sheet.c_str(), &info), 0);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(CliTest, FailedRtfLeavesTheOldFile) {
+  const std::string sheet = (dir_ / "sheet.rtf").string();
+  writeFile(sheet, "old sheet");
+  fs::create_directory(dir_ / "folder");
+  struct Case {
+    std::vector<std::string> args;
+    std::string stderrHas;
+  };
+  const Case cases[] = {
+      {{"-o", sheet, (dir_ / "missing.txt").string()}, "missing.txt: File not found"},
+      {{"-o", (dir_ / "no-such-dir" / "sheet.rtf").string(), words_}, "sheet.rtf: File not found"},
+      {{"-o", (dir_ / "folder").string(), words_}, "folder: I/O error " + std::to_string(EISDIR)},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.exitCode, 1) << c.stderrHas;
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
+    EXPECT_EQ(readFile(sheet), "old sheet");
+    EXPECT_EQ(filesInDir(), (std::set<std::string>{"folder", "sheet.rtf", "words.txt"})) << c.stderrHas;
+  }
+}
+
+}  // namespace
