@@ -1,0 +1,70 @@
+// 8-bit code pages: Windows, DOS, Mac and ISO single-byte pages and the four East Asian
+// double-byte pages, decoded to UTF-8. Used by the RTF reader for \'hh and 8-bit text, and
+// by anything else that must read 8-bit text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tavelin {
+
+constexpr int kCodePageWindowsLatin1 = 1252;
+constexpr char32_t kReplacementChar = 0xFFFD;
+
+namespace cp_detail {
+struct SingleByteTable {
+  int codePage;
+  char16_t high[128];  // bytes 0x80-0xFF; U+FFFD where the page defines nothing
+};
+struct DbcsLead {
+  std::uint32_t offset;
+  std::uint8_t trailMin, trailMax;  // min > max: not a lead byte
+};
+struct DoubleByteTable {
+  int codePage;
+  const DbcsLead* leads;   // 256 entries
+  const char16_t* values;  // 0 where a pair is undefined
+};
+}  // namespace cp_detail
+
+// One code page, found once and then used per byte.
+class CodePage {
+ public:
+  // The page with this number, or Windows-1252 when we do not carry it.
+  static const CodePage& get(int codePage);
+  static bool isSupported(int codePage);
+
+  int number() const { return number_; }
+  bool isDoubleByte() const { return dbcs_ != nullptr; }
+  bool isLeadByte(std::uint8_t b) const {
+    return dbcs_ && dbcs_->leads[b].trailMin <= dbcs_->leads[b].trailMax;
+  }
+  char32_t single(std::uint8_t b) const { return b < 0x80 ? b : sbcs_->high[b - 0x80]; }
+  // A lead byte and its trail; U+FFFD when the page defines no character there.
+  char32_t pair(std::uint8_t lead, std::uint8_t trail) const;
+
+  // Appends the UTF-8 form of the bytes. Undefined bytes and pairs, and a lead byte at the
+  // end without its trail, become U+FFFD.
+  void decodeAppend(std::string_view bytes, std::string& out) const;
+
+  CodePage(int number, const cp_detail::SingleByteTable* s, const cp_detail::DoubleByteTable* d)
+      : number_(number), sbcs_(s), dbcs_(d) {}
+
+ private:
+  int number_;
+  const cp_detail::SingleByteTable* sbcs_;
+  const cp_detail::DoubleByteTable* dbcs_;
+};
+
+// The code page that an RTF font character set (\fcharsetN) implies, or 0 when the set says
+// nothing about it (DEFAULT_CHARSET, or a set we do not know): then the document's page holds.
+int codePageOfCharset(int charset);
+
+// Appends the UTF-8 form of a code point; surrogates and values past U+10FFFF become U+FFFD.
+void appendUtf8(std::string& out, char32_t c);
+
+// Whole-string convenience for other readers of 8-bit text.
+std::string decodeCodePage(std::string_view bytes, int codePage);
+
+}  // namespace tavelin

@@ -1,0 +1,315 @@
+#include "core/rtf_writer.h"
+
+#include <charconv>
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tavelin {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Reads one code point; a malformed sequence gives U+FFFD and consumes one byte.
+char32_t nextCodePoint(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len = 0;
+  char32_t c = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    c = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    c = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    c = b0 & 0x07;
+  } else {
+    ++i;
+    return kReplacement;
+  }
+  if (i + std::size_t(len) > s.size()) {
+    ++i;
+    return kReplacement;
+  }
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + std::size_t(k)]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kReplacement;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  // Overlong forms and values past U+10FFFF are not characters.
+  if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF))) {
+    ++i;
+    return kReplacement;
+  }
+  i += std::size_t(len);
+  return c;
+}
+
+// True for what a control word would swallow: letters and digits extend it, a space is
+// taken as its delimiter and a hyphen as the sign of a parameter.
+bool needsDelimiter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+         c == '-';
+}
+
+class Writer {
+ public:
+  std::string run(const Document& doc) {
+    collectTables(doc);
+    out_.reserve(estimateSize(doc));
+    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0";
+    writeFontTable();
+    writeColorTable();
+    out_ += '\n';
+    for (std::size_t p = 0; p < doc.paragraphs.size(); ++p) {
+      const Paragraph& para = doc.paragraphs[p];
+      if (p == 0 || para.alignment != alignment_) {
+        word("\\pard");
+        word(alignmentWord(para.alignment));
+        alignment_ = para.alignment;
+      }
+      for (const Run& r : para.runs) {
+        if (r.text.empty()) continue;
+        writeFormat(r.format);
+        writeText(r.text, false);
+      }
+      if (p + 1 < doc.paragraphs.size()) {
+        word("\\par");
+        out_ += '\n';
+        pendingDelimiter_ = false;
+      }
+    }
+    out_ += "}\n";
+    return std::move(out_);
+  }
+
+ private:
+  struct Face {
+    std::string name;
+    int charset;
+    bool operator<(const Face& o) const {
+      return charset != o.charset ? charset < o.charset : name < o.name;
+    }
+  };
+
+  static std::string_view alignmentWord(Alignment a) {
+    switch (a) {
+      case Alignment::Right: return "\\qr";
+      case Alignment::Center: return "\\qc";
+      case Alignment::Justify: return "\\qj";
+      case Alignment::Left: break;
+    }
+    return "\\ql";
+  }
+
+  static std::uint32_t colorKey(const TextColor& c) {
+    return std::uint32_t(c.r) | (std::uint32_t(c.g) << 8) | (std::uint32_t(c.b) << 16);
+  }
+
+  static std::size_t estimateSize(const Document& doc) {
+    std::size_t n = 256;
+    for (const Paragraph& p : doc.paragraphs) {
+      n += 8 + p.runs.size() * 8;
+      for (const Run& r : p.runs) n += r.text.size() + r.text.size() / 8;
+    }
+    return n;
+  }
+
+  void collectTables(const Document& doc) {
+    for (const Paragraph& p : doc.paragraphs)
+      for (const Run& r : p.runs) {
+        if (r.text.empty()) continue;
+        const CharFormat& f = r.format;
+        if (!(lastFace_ && lastFace_->first.name == f.fontName && lastFace_->first.charset == f.charset)) {
+          auto [it, added] = faces_.try_emplace(Face{f.fontName, f.charset}, int(faceOrder_.size()));
+          if (added) faceOrder_.push_back(&it->first);
+          lastFace_ = &*it;
+        }
+        if (!f.color.automatic && !(f.color == lastColor_)) {
+          auto [it, added] = colors_.try_emplace(colorKey(f.color), int(colorOrder_.size()) + 1);
+          if (added) colorOrder_.push_back(f.color);
+          lastColor_ = f.color;
+        }
+      }
+  }
+
+  void writeFontTable() {
+    out_ += "{\\fonttbl";
+    for (std::size_t i = 0; i < faceOrder_.size(); ++i) {
+      const Face& f = *faceOrder_[i];
+      out_ += "{\\f";
+      number(int(i));
+      out_ += "\\fnil\\fcharset";
+      number(f.charset);
+      out_ += ' ';
+      writeText(f.name, true);
+      out_ += ";}";
+    }
+    out_ += '}';
+  }
+
+  void writeColorTable() {
+    out_ += "{\\colortbl;";
+    for (const TextColor& c : colorOrder_) {
+      out_ += "\\red";
+      number(c.r);
+      out_ += "\\green";
+      number(c.g);
+      out_ += "\\blue";
+      number(c.b);
+      out_ += ';';
+    }
+    out_ += '}';
+  }
+
+  void number(int v) {
+    char buf[16];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    (void)ec;
+    out_.append(buf, end);
+  }
+
+  void word(std::string_view w) {
+    out_ += w;
+    pendingDelimiter_ = true;
+  }
+  void word(std::string_view w, int v) {
+    out_ += w;
+    number(v);
+    pendingDelimiter_ = true;
+  }
+
+  void writeFormat(const CharFormat& f) {
+    if (f.fontName != fontName_ || f.charset != charset_) {
+      auto it = (lastFace_ && lastFace_->first.name == f.fontName && lastFace_->first.charset == f.charset)
+                    ? lastFace_
+                    : &*faces_.find(Face{f.fontName, f.charset});
+      lastFace_ = it;
+      if (it->second != fontIndex_) word("\\f", it->second);
+      fontIndex_ = it->second;
+      fontName_ = f.fontName;
+      charset_ = f.charset;
+    }
+    if (f.halfPoints != halfPoints_) word("\\fs", halfPoints_ = f.halfPoints);
+    if (f.bold != bold_) word((bold_ = f.bold) ? "\\b" : "\\b0");
+    if (f.italic != italic_) word((italic_ = f.italic) ? "\\i" : "\\i0");
+    if (f.underline != underline_) word((underline_ = f.underline) ? "\\ul" : "\\ulnone");
+    if (f.strike != strike_) word((strike_ = f.strike) ? "\\strike" : "\\strike0");
+    int color = 0;
+    if (!f.color.automatic) {
+      if (!(f.color == lastColorWritten_)) {
+        lastColorWritten_ = f.color;
+        lastColorIndex_ = colors_.find(colorKey(f.color))->second;
+      }
+      color = lastColorIndex_;
+    }
+    if (color != colorIndex_) word("\\cf", colorIndex_ = color);
+  }
+
+  void unicodeChar(char32_t c) {
+    if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
+      c = kReplacement;
+    if (c >= 0x10000) {
+      const char32_t v = c - 0x10000;
+      unicodeChar(0xD800 + (v >> 10));
+      unicodeChar(0xDC00 + (v & 0x3FF));
+      return;
+    }
+    out_ += "\\u";
+    number(c < 0x8000 ? int(c) : int(c) - 65536);
+    out_ += '?';
+    pendingDelimiter_ = false;
+  }
+
+  // Text of a run or of a face name; in names ';' ends the entry, so it goes as a byte escape,
+  // and tabs and line breaks have no control words.
+  void writeText(std::string_view s, bool fontName) {
+    std::size_t i = 0;
+    const std::size_t n = s.size();
+    while (i < n) {
+      std::size_t j = i;
+      while (j < n) {
+        const auto c = static_cast<unsigned char>(s[j]);
+        if (c < 0x20 || c >= 0x7F || c == '\\' || c == '{' || c == '}' || (fontName && c == ';')) break;
+        ++j;
+      }
+      if (j > i) {
+        if (pendingDelimiter_ && needsDelimiter(s[i])) out_ += ' ';
+        pendingDelimiter_ = false;
+        out_.append(s.data() + i, j - i);
+        i = j;
+        if (i >= n) break;
+      }
+      const char c = s[i];
+      switch (c) {
+        case '\\': case '{': case '}':
+          out_ += '\\';
+          out_ += c;
+          pendingDelimiter_ = false;
+          ++i;
+          break;
+        case ';':
+          out_ += "\\'3b";
+          pendingDelimiter_ = false;
+          ++i;
+          break;
+        case '\t':
+          if (fontName) {
+            unicodeChar(9);
+          } else {
+            word("\\tab");
+          }
+          ++i;
+          break;
+        case '\n':
+          if (fontName) {
+            unicodeChar(10);
+          } else {
+            word("\\line");
+          }
+          ++i;
+          break;
+        default:
+          unicodeChar(nextCodePoint(s, i));
+          break;
+      }
+    }
+  }
+
+  std::string out_;
+  std::map<Face, int> faces_;
+  std::vector<const Face*> faceOrder_;
+  const std::pair<const Face, int>* lastFace_ = nullptr;
+  std::map<std::uint32_t, int> colors_;
+  std::vector<TextColor> colorOrder_;
+  TextColor lastColor_;
+  TextColor lastColorWritten_;
+  int lastColorIndex_ = 0;
+
+  // What the reader will have in effect: RTF's defaults after the header.
+  int fontIndex_ = 0;
+  std::string fontName_;
+  int charset_ = -1;
+  int halfPoints_ = 24;
+  bool bold_ = false, italic_ = false, underline_ = false, strike_ = false;
+  int colorIndex_ = 0;
+  Alignment alignment_ = Alignment::Left;
+  bool pendingDelimiter_ = false;
+};
+
+}  // namespace
+
+std::string writeRtf(const Document& doc) { return Writer().run(doc); }
+
+}  // namespace tavelin
