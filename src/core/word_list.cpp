@@ -1,5 +1,6 @@
 #include "core/word_list.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/text_decode.h"
@@ -12,8 +13,51 @@ constexpr char kCtrlZ = 26;
 
 bool isTrimmedByte(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-// Printable ASCII and tab pass through a word unchanged.
-bool isPlainByte(unsigned char b) { return b < 0x20 ? b == '\t' : b < 0x7F; }
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+
+// High bit of each byte that is not printable ASCII (below 32, DEL, or 128 up).
+std::uint64_t unprintableBytes(std::uint64_t x) {
+  const std::uint64_t below32 = (x - 0x20 * kOnes) & ~x;
+  const std::uint64_t del = x ^ (0x7F * kOnes);
+  return (x | below32 | ((del - kOnes) & ~del)) & kHighBits;
+}
+
+// Printable ASCII passes through a word unchanged; most words are nothing else,
+// so they are checked eight bytes at a time.
+bool isPrintableAscii(std::string_view s) {
+  const char* p = s.data();
+  std::size_t n = s.size();
+  std::uint64_t bad = 0;
+  std::uint64_t x;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::memcpy(&x, p, 8);
+    bad |= unprintableBytes(x);
+  }
+  if (n > 0) {
+    x = 0x20 * kOnes;
+    if (s.size() >= 8) {
+      std::memcpy(&x, s.data() + s.size() - 8, 8);
+    } else {
+      std::uint32_t four = 0x20202020u;
+      std::uint16_t two = 0x2020;
+      std::uint8_t one = 0x20;
+      if (n & 4) std::memcpy(&four, p, 4);
+      if (n & 2) std::memcpy(&two, p + (n & 4), 2);
+      if (n & 1) std::memcpy(&one, p + (n & 6), 1);
+      x = four | (std::uint64_t(two) << 32) | (std::uint64_t(one) << 48) | (0x20ull << 56);
+    }
+    bad |= unprintableBytes(x);
+  }
+  return bad == 0;
+}
+
+void removeCarriageReturns(std::string_view text, std::string& out) {
+  out.clear();
+  for (char c : text) {
+    if (c != '\r') out += c;
+  }
+}
 
 bool startsWith(std::string_view s, const char* prefix, std::size_t n) {
   return s.size() >= n && std::memcmp(s.data(), prefix, n) == 0;
@@ -61,7 +105,7 @@ WordListEncoding WordListReader::encoding() {
   return encoding_;
 }
 
-bool WordListReader::nextLine(std::string_view& line) {
+bool WordListReader::nextRawLine(std::string_view& line) {
   if (text_.empty()) {
     line = {};
     return false;
@@ -75,13 +119,15 @@ bool WordListReader::nextLine(std::string_view& line) {
     line = text_;
     text_ = {};
   }
+  return true;
+}
+
+bool WordListReader::nextLine(std::string_view& line) {
+  if (!nextRawLine(line)) return false;
   // The CR of CR LF and a lone CR alike leave the line.
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (std::memchr(line.data(), '\r', line.size())) {
-    line_.clear();
-    for (char c : line) {
-      if (c != '\r') line_ += c;
-    }
+    removeCarriageReturns(line, line_);
     line = line_;
   }
   return true;
@@ -89,30 +135,26 @@ bool WordListReader::nextLine(std::string_view& line) {
 
 bool WordListReader::nextWord(std::string_view& word, std::size_t& columns) {
   std::string_view line;
-  if (!nextLine(line)) {
+  if (!nextRawLine(line)) {
     word = {};
     columns = 0;
     return false;
   }
-  const std::string_view raw = trimmed(line);
-  bool plain = true;
-  for (char c : raw) {
-    if (!isPlainByte(static_cast<unsigned char>(c))) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) {
+  // Trimming first is the same as dropping the CRs first, as long as the CRs
+  // inside the word go too: a CR is one of the bytes trimming removes.
+  std::string_view raw = trimmed(line);
+  if (isPrintableAscii(raw)) {
     word = raw;
     columns = raw.size();
     return true;
   }
-
+  if (std::memchr(raw.data(), '\r', raw.size())) {
+    removeCarriageReturns(raw, line_);
+    raw = line_;
+  }
   word_.clear();
-  const std::size_t width =
-      appendWordAsUtf8(word_, raw, encoding() == WordListEncoding::Windows1252);
+  columns = appendWordAsUtf8(word_, raw, encoding() == WordListEncoding::Windows1252);
   word = word_;
-  columns = width;
   return true;
 }
 

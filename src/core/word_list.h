@@ -49,6 +49,7 @@ class WordListReader {
 
  private:
   void decideEncoding();
+  bool nextRawLine(std::string_view& line);
 
   std::string utf8FromUtf16_;  // the whole text, when the file was UTF-16
   std::string_view text_;      // what is left to read, from the next line on

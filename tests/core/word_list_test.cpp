@@ -147,6 +147,27 @@ TEST(WordListReader, WordsAreDecoded) {
   }
 }
 
+// Words are checked for anything but printable ASCII in blocks of bytes: a byte
+// that needs decoding must be found wherever it stands.
+TEST(WordListReader, EveryPositionIsDecoded) {
+  for (std::size_t length = 1; length <= 24; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const char odd : {'\x7F', '\xE9'}) {
+        Bytes line(length, 'a');
+        line[at] = odd;
+        WordListReader reader(line);
+        std::string_view word;
+        std::size_t columns = 0;
+        ASSERT_TRUE(reader.nextWord(word, columns));
+        Bytes expected(length, 'a');
+        expected.replace(at, 1, odd == '\x7F' ? "\xEF\xBF\xBD" : "\xC3\xA9");
+        EXPECT_EQ(word, expected) << length << ' ' << at;
+        EXPECT_EQ(columns, length);
+      }
+    }
+  }
+}
+
 struct WordListCase {
   const char* name;
   Bytes bytes;
