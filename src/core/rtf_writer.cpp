@@ -177,7 +177,7 @@ class Writer {
     char buf[16];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
     (void)ec;
-    out_.append(buf, end);
+    out_.append(buf, std::size_t(end - buf));
   }
 
   void word(std::string_view w) {
@@ -217,19 +217,24 @@ class Writer {
     if (color != colorIndex_) word("\\cf", colorIndex_ = color);
   }
 
+  // \uN takes a signed 16-bit N; characters past the BMP go as a surrogate pair.
+  void unicodeUnit(char32_t u) {
+    out_ += "\\u";
+    number(u < 0x8000 ? int(u) : int(u) - 65536);
+    out_ += '?';
+    pendingDelimiter_ = false;
+  }
+
   void unicodeChar(char32_t c) {
     if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
       c = kReplacement;
     if (c >= 0x10000) {
       const char32_t v = c - 0x10000;
-      unicodeChar(0xD800 + (v >> 10));
-      unicodeChar(0xDC00 + (v & 0x3FF));
+      unicodeUnit(0xD800 + (v >> 10));
+      unicodeUnit(0xDC00 + (v & 0x3FF));
       return;
     }
-    out_ += "\\u";
-    number(c < 0x8000 ? int(c) : int(c) - 65536);
-    out_ += '?';
-    pendingDelimiter_ = false;
+    unicodeUnit(c);
   }
 
   // Text of a run or of a face name; in names ';' ends the entry, so it goes as a byte escape,
