@@ -302,7 +302,11 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
 void TAboutBox::showEvent(QShowEvent* event) {
   if (!FCentred) {
     FCentred = true;
-    if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+    if (QScreen* s = screen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(s->availableGeometry().center());
+      move(frame.topLeft());
+    }
   }
   QDialog::showEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "app/reabout.h"
 
+#include "app/icons.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -9,11 +11,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace tavelin {
@@ -67,6 +71,18 @@ TEST_F(AboutBoxTest, Window) {
   EXPECT_EQ(box.statusTip(), kWindowHint);
   EXPECT_EQ(box.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
   EXPECT_EQ(box.palette().color(QPalette::WindowText), QColor(Qt::black));
+}
+
+// Centred on the screen, not over its owner.
+TEST_F(AboutBoxTest, CentredOnTheScreen) {
+  QWidget owner;
+  owner.setGeometry(0, 0, 200, 150);
+  owner.show();
+  TAboutBox box(&owner);
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  const QPoint offset = box.frameGeometry().center() - box.screen()->availableGeometry().center();
+  EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
 }
 
 struct LabelRow {
@@ -256,6 +272,22 @@ TEST_F(AboutBoxTest, PressOnLinkReleasedElsewhereOpensNothing) {
   EXPECT_TRUE(opened_.empty());
 }
 
+// The same through the window system: moving the pointer over the shown box.
+TEST_F(AboutBoxTest, HintsFollowThePointer) {
+  TAboutBox box;
+  box.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+  QSignalSpy spy(&box, &TAboutBox::hintChanged);
+  const auto hintOver = [&](const char* name) {
+    QTest::mouseMove(control(box, name), QPoint(3, 3));
+    return spy.isEmpty() ? QString("(none)") : spy.last().at(0).toString();
+  };
+  EXPECT_EQ(hintOver("URLLabel_2"), kLinkHint);
+  EXPECT_EQ(hintOver("Label9"), kWindowHint);
+  EXPECT_EQ(hintOver("URLLabel_3"), kLinkHint);
+  EXPECT_EQ(hintOver("OKButton"), kWindowHint);
+}
+
 class AboutKeys : public AboutBoxTest, public testing::WithParamInterface<Qt::Key> {};
 
 // The key ends the modal run with the result Cancel.
@@ -333,6 +365,43 @@ INSTANTIATE_TEST_SUITE_P(
                 {{Step::Show, ""}, {Step::Enter, ""}, {Step::Enter, "URLLabel_1"}, {Step::Hide, ""}},
                 {kWindowHint, kLinkHint, ""}}),
     [](const testing::TestParamInfo<HintRow>& info) { return std::string(info.param.name); });
+
+// The pictures are drawn, not loaded: each tool-bar index has its own picture at
+// 1x and 2x, with a transparent background.
+TEST(Pictures, ToolbarSet) {
+  std::set<QByteArray> seen;
+  for (int i = 0; i < ToolbarImageCount; ++i) {
+    const QIcon icon = toolbarIcon(i);
+    ASSERT_FALSE(icon.isNull()) << i;
+    const QImage normal = icon.pixmap(QSize(16, 16), 1.0).toImage();
+    const QImage sharp = icon.pixmap(QSize(16, 16), 2.0).toImage();
+    EXPECT_EQ(normal.size(), QSize(16, 16)) << i;
+    EXPECT_EQ(sharp.size(), QSize(32, 32)) << i;
+    EXPECT_EQ(qAlpha(normal.pixel(0, 0)), 0) << i;
+    const QByteArray bits(reinterpret_cast<const char*>(normal.constBits()), normal.sizeInBytes());
+    EXPECT_TRUE(seen.insert(bits).second) << "picture " << i << " repeats an earlier one";
+  }
+  EXPECT_TRUE(toolbarIcon(-1).isNull());
+  EXPECT_TRUE(toolbarIcon(ToolbarImageCount).isNull());
+}
+
+TEST(Pictures, ProgramAndOskavel) {
+  const QIcon pistol = programIcon();
+  EXPECT_TRUE(pistol.availableSizes().contains(QSize(16, 16)));
+  EXPECT_TRUE(pistol.availableSizes().contains(QSize(32, 32)));
+  const QImage big = pistol.pixmap(QSize(32, 32), 1.0).toImage();
+  EXPECT_EQ(qAlpha(big.pixel(0, 0)), 0);
+  // Black: its darkest opaque pixel is near black.
+  int darkest = 255;
+  for (int y = 0; y < big.height(); ++y)
+    for (int x = 0; x < big.width(); ++x)
+      if (qAlpha(big.pixel(x, y)) == 255) darkest = std::min(darkest, qGray(big.pixel(x, y)));
+  EXPECT_LT(darkest, 40);
+
+  const QPixmap oskavel = oskavelPixmap();
+  EXPECT_EQ(oskavel.deviceIndependentSize(), QSizeF(32, 32));
+  EXPECT_EQ(qAlpha(oskavel.toImage().pixel(0, 0)), 0);
+}
 
 }  // namespace
 }  // namespace tavelin
