@@ -38,7 +38,7 @@ constexpr int kFreeResLeft = 316;
 
 enum class Kind { Plain, Link, Url };
 
-struct LabelSpec {
+struct LabelLayout {
   const char* name;
   const char* text;
   int left;
@@ -51,7 +51,7 @@ constexpr int kEdge = kClientWidth - kRightMargin;
 
 // The labels in the order of their vertical position. URL_Lab's text is the
 // site's host, filled in when it is made.
-constexpr LabelSpec kLabels[] = {
+constexpr LabelLayout kLabels[] = {
     {"Label1", "Tavelin 2.0", 81, 22, Kind::Plain, kEdge},
     {"Label9", "0. Every word in Rich Text could have one of the three colors : Black, Gray and  Green",
      104, 40, Kind::Plain, kEdge},
@@ -78,8 +78,8 @@ constexpr LabelSpec kLabels[] = {
 
 QString hostName() { return QUrl(QString::fromLatin1(kHomePageUrl)).host(); }
 
-QString labelText(const LabelSpec& spec) {
-  return spec.text ? QString::fromLatin1(spec.text) : hostName();
+QString labelText(const LabelLayout& item) {
+  return item.text ? QString::fromLatin1(item.text) : hostName();
 }
 
 // The application's face at the largest size, up to the design size, at which
@@ -90,7 +90,7 @@ QFont boxFont() {
     font.setPixelSize(px);
     const QFontMetrics fm(font);
     const bool fits =
-        fm.height() <= kLineHeight && std::all_of(std::begin(kLabels), std::end(kLabels), [&](const LabelSpec& s) {
+        fm.height() <= kLineHeight && std::all_of(std::begin(kLabels), std::end(kLabels), [&](const LabelLayout& s) {
           return s.left + fm.horizontalAdvance(labelText(s)) <= s.rightLimit;
         });
     if (fits) break;
@@ -156,23 +156,23 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
   oskavelIcon->setGeometry(24, 148, 32, 32);
   oskavelIcon->setPixmap(oskavelPixmap());
 
-  for (const LabelSpec& spec : kLabels) {
-    const QString text = labelText(spec);
-    switch (spec.kind) {
+  for (const LabelLayout& item : kLabels) {
+    const QString text = labelText(item);
+    switch (item.kind) {
       case Kind::Plain: {
-        QLabel* label = addLabel(spec.name, text, spec.left, spec.top);
+        QLabel* label = addLabel(item.name, text, item.left, item.top);
         if (label->objectName() == QLatin1String("PhysMem")) PhysMem = label;
         if (label->objectName() == QLatin1String("FreeRes")) FreeRes = label;
         break;
       }
       case Kind::Link: {
-        TLinkLabel* link = addLink(spec.name, text, spec.left, spec.top);
+        TLinkLabel* link = addLink(item.name, text, item.left, item.top);
         link->setToolTip(LinkHint());
         link->setStatusTip(LinkHint());
         break;
       }
       case Kind::Url: {
-        TLinkLabel* link = addLink(spec.name, text, spec.left, spec.top);
+        TLinkLabel* link = addLink(item.name, text, item.left, item.top);
         QFont underlined = link->font();
         underlined.setUnderline(true);
         link->setFont(underlined);
