@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "core/rich_text.h"
+#include "core/rtf_reader.h"
+
 extern char** environ;
 
 namespace {
@@ -177,14 +180,28 @@ TEST_F(CliTest, WritesRtf) {
   EXPECT_EQ(r.err, "");
   const std::string rtf = readFile(sheet);
   EXPECT_EQ(rtf.rfind("{\\rtf1", 0), 0u) << rtf;
-  EXPECT_NE(rtf.find("MS Sans Serif"), std::string::npos);
-  EXPECT_NE(rtf.find("\\b"), std::string::npos);
-  EXPECT_NE(rtf.find("\\red0\\green0\\blue0;"), std::string::npos);  // explicit black
-  for (const char* row : {"   001   abate               aberrant                                abscond",
-                          "         internationalizationad hoc              zeal                verisimilitudinously",
-                          "         x                   "}) {
-    EXPECT_NE(rtf.find(row), std::string::npos) << row;
+  const tavelin::RtfReadResult read = tavelin::readRtf(rtf);
+  ASSERT_EQ(read.status, tavelin::RtfStatus::Ok) << read.message;
+  const tavelin::Document doc = tavelin::normalized(read.document);
+  const std::vector<std::string> rows = {
+      "   001   abate               aberrant                                abscond",
+      "         internationalizationad hoc              zeal                verisimilitudinously",
+      "         x                   ",
+  };
+  // The rows, then the empty line the editor's sheet ends with.
+  ASSERT_EQ(doc.paragraphs.size(), rows.size() + 1);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const tavelin::Paragraph& paragraph = doc.paragraphs[i];
+    ASSERT_EQ(paragraph.runs.size(), 1u) << i;
+    EXPECT_EQ(paragraph.runs[0].text, rows[i]);
+    const tavelin::CharFormat& format = paragraph.runs[0].format;
+    EXPECT_EQ(format.fontName, "MS Sans Serif");
+    EXPECT_EQ(format.halfPoints, 24);
+    EXPECT_TRUE(format.bold);
+    EXPECT_FALSE(format.italic || format.underline || format.strike);
+    EXPECT_EQ(format.color, tavelin::TextColor::rgb(0, 0, 0));  // explicit black, not automatic
   }
+  EXPECT_TRUE(doc.paragraphs.back().runs.empty());
   EXPECT_EQ(filesInDir(), (std::set<std::string>{"sheet.rtf", "words.txt"}));
 
   struct stat info {};
@@ -192,6 +209,16 @@ TEST_F(CliTest, WritesRtf) {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask);
+}
+
+TEST_F(CliTest, RtfKeepsEveryCharacter) {
+  const fs::path fixture = fs::path(TAVELIN_TEST_DATA) / "sheets" / "utf16le-bom";
+  const std::string sheet = (dir_ / "sheet.rtf").string();
+  const RunResult r = run({"-o", sheet, (fixture / "words.txt").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const tavelin::RtfReadResult read = tavelin::readRtf(readFile(sheet));
+  ASSERT_EQ(read.status, tavelin::RtfStatus::Ok) << read.message;
+  EXPECT_EQ(tavelin::plainText(read.document), readFile(fixture / "sheet.txt"));
 }
 
 TEST_F(CliTest, FailedRtfLeavesTheOldFile) {
