@@ -27,7 +27,8 @@ const DoubleByteTable* findDouble(int cp) {
 const std::vector<CodePage>& allPages() {
   static const std::vector<CodePage> pages = [] {
     std::vector<CodePage> v;
-    v.reserve(kSingleByteTableCount);
+    v.reserve(kSingleByteTableCount + 1);
+    v.emplace_back(kCodePageSymbol, nullptr, nullptr);
     for (std::size_t i = 0; i < kSingleByteTableCount; ++i) {
       int cp = kSingleByteTables[i].codePage;
       v.emplace_back(cp, &kSingleByteTables[i], findDouble(cp));
@@ -84,7 +85,7 @@ void CodePage::decodeAppend(std::string_view bytes, std::string& out) const {
   const std::size_t n = bytes.size();
   for (std::size_t i = 0; i < n; ++i) {
     auto b = std::uint8_t(bytes[i]);
-    if (b < 0x80) {
+    if (b < 0x80 && number_ != kCodePageSymbol) {
       out += char(b);
     } else if (isLeadByte(b)) {
       // Trails lie in 0x40-0xFE in all four pages; anything else leaves the lead alone.
@@ -103,7 +104,7 @@ void CodePage::decodeAppend(std::string_view bytes, std::string& out) const {
 int codePageOfCharset(int charset) {
   switch (charset) {
     case 0: return 1252;     // ANSI
-    case 2: return 1252;     // Symbol: the bytes are glyph numbers; keep them readable
+    case 2: return kCodePageSymbol;
     case 77: return 10000;   // Mac Roman
     case 78: return 932;     // Mac Shift-JIS, close enough to Windows'
     case 79: return 949;

@@ -10,6 +10,9 @@
 namespace tavelin {
 
 constexpr int kCodePageWindowsLatin1 = 1252;
+// Fonts with the symbol character set: their bytes are glyph numbers, which Windows maps to
+// U+F000 + byte in the private use area (as Word and LibreOffice do).
+constexpr int kCodePageSymbol = 42;
 constexpr char32_t kReplacementChar = 0xFFFD;
 
 namespace cp_detail {
@@ -37,10 +40,15 @@ class CodePage {
 
   int number() const { return number_; }
   bool isDoubleByte() const { return dbcs_ != nullptr; }
+  // True when bytes below 0x80 read as ASCII, which holds for every page but the symbol one.
+  bool asciiIsAscii() const { return number_ != kCodePageSymbol; }
   bool isLeadByte(std::uint8_t b) const {
     return dbcs_ && dbcs_->leads[b].trailMin <= dbcs_->leads[b].trailMax;
   }
-  char32_t single(std::uint8_t b) const { return b < 0x80 ? b : sbcs_->high[b - 0x80]; }
+  char32_t single(std::uint8_t b) const {
+    if (number_ == kCodePageSymbol) return b < 0x20 ? b : 0xF000 + b;
+    return b < 0x80 ? b : sbcs_->high[b - 0x80];
+  }
   // A lead byte and its trail; U+FFFD when the page defines no character there.
   char32_t pair(std::uint8_t lead, std::uint8_t trail) const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <unordered_map>
@@ -34,18 +35,17 @@ enum class Dest : std::uint8_t {
   ColorTable,
   Skip,            // a destination we do not show
   Upr,             // \upr: the ANSI twin of a \ud group; only the \ud part is read
-  NestTableProps,  // the end of a nested table row; skipped, but ends the row's paragraph
 };
 
 enum class Act : std::uint8_t {
   Ignore,
   Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
-  FontTable, ColorTable, SkipDest, Upr, Ud, NestTableProps,
+  FontTable, ColorTable, SkipDest, Upr, Ud,
   Font, FontCharset, FontCodePage,
   Red, Green, Blue,
-  Plain, FontSize, Bold, Italic, Underline, UnderlineNone, Strike, Color, Hidden,
+  Plain, FontSize, Bold, Italic, Underline, UnderlineNone, Strike, Color,
   Pard, AlignLeft, AlignRight, AlignCenter, AlignJustify,
-  Par, Line, Tab, Cell, Row,
+  Par, Line, Tab, Cell, Row, FootnoteMark,
   Char,  // a fixed character, in `arg`
   Unicode, UnicodeSkip,
 };
@@ -78,14 +78,15 @@ constexpr auto makeWordTable() {
       W("ulthdashdd", Act::Underline), W("ulthldash", Act::Underline),
       W("ululdbwave", Act::Underline), W("ulw", Act::Underline), W("ulwave", Act::Underline),
       W("ulnone", Act::UnderlineNone), W("strike", Act::Strike), W("striked", Act::Strike),
-      W("cf", Act::Color), W("v", Act::Hidden),
+      W("cf", Act::Color),
       // paragraphs
       W("pard", Act::Pard), W("ql", Act::AlignLeft), W("qr", Act::AlignRight),
       W("qc", Act::AlignCenter), W("qj", Act::AlignJustify), W("qd", Act::AlignJustify),
       W("qk", Act::AlignJustify), W("qt", Act::AlignJustify),
       W("par", Act::Par), W("sect", Act::Par), W("page", Act::Par), W("column", Act::Par),
       W("line", Act::Line), W("lbr", Act::Line), W("tab", Act::Tab),
-      W("cell", Act::Cell), W("nestcell", Act::Cell), W("row", Act::Row),
+      W("cell", Act::Cell), W("nestcell", Act::Cell), W("row", Act::Row), W("nestrow", Act::Row),
+      W("chftn", Act::FootnoteMark),
       // characters
       W("emdash", Act::Char, 0x2014), W("endash", Act::Char, 0x2013),
       W("emspace", Act::Char, 0x2003), W("enspace", Act::Char, 0x2002),
@@ -97,15 +98,17 @@ constexpr auto makeWordTable() {
       W("u", Act::Unicode), W("uc", Act::UnicodeSkip),
       // destinations whose text is shown
       D("field", Act::Ignore), D("fldrslt", Act::Ignore), D("upr", Act::Upr), D("ud", Act::Ud),
-      D("nesttableprops", Act::NestTableProps), D("listtext", Act::Ignore),
-      D("pntext", Act::Ignore),
+      D("nesttableprops", Act::Ignore), D("listtext", Act::Ignore), D("pntext", Act::Ignore),
+      D("result", Act::Ignore), D("dptxbxtext", Act::Ignore),
+      // objects: their data and names are skipped below, their \result is shown
+      D("object", Act::Ignore),
       // destinations skipped whole
       D("aftncn"), D("aftnsep"), D("aftnsepc"), D("annotation"), D("atnauthor"), D("atndate"),
       D("atnicn"), D("atnid"), D("atnparent"), D("atnref"), D("atntime"), D("atrfend"),
       D("atrfstart"), D("author"), D("background"), D("bkmkend"), D("bkmkstart"),
       D("blipuid"), D("buptim"), D("category"), D("colorschememapping"), D("comment"),
       D("company"), D("creatim"), D("datafield"), D("datastore"), D("defchp"), D("defpap"),
-      D("do"), D("doccomm"), D("docvar"), D("dptxbxtext"), D("ebcend"), D("ebcstart"),
+      D("do"), D("doccomm"), D("docvar"), D("ebcend"), D("ebcstart"),
       D("factoidname"), D("falt"), D("fchars"), D("ffdeftext"), D("ffentrymcr"), D("ffexitmcr"),
       D("ffformat"), D("ffhelptext"), D("ffl"), D("ffname"), D("ffstattext"), D("filetbl"),
       D("fldinst"), D("fldtype"), D("fname"), D("fontemb"), D("fontfile"), D("footer"),
@@ -119,11 +122,11 @@ constexpr auto makeWordTable() {
       D("lsdlockedexcept"), D("macc"), D("maccPr"), D("mailmerge"), D("manager"), D("mhtmltag"),
       D("mmath"), D("mmathPict"), D("mmathPr"), D("mnary"), D("moMath"), D("moMathPara"),
       D("mr"), D("nextfile"), D("nonesttables"), D("nonshppict"), D("objalias"), D("objclass"),
-      D("objdata"), D("object"), D("objname"), D("objsect"), D("objtime"), D("oldcprops"),
+      D("objdata"), D("objname"), D("objsect"), D("objtime"), D("oldcprops"),
       D("oldpprops"), D("oldsprops"), D("oldtprops"), D("oleclsid"), D("operator"),
       D("panose"), D("password"), D("passwordhash"), D("pgdsc"), D("pgdsctbl"), D("picprop"),
       D("pict"), D("pn"), D("pnseclvl"), D("pntxta"), D("pntxtb"), D("printim"), D("private"),
-      D("propname"), D("protend"), D("protstart"), D("protusertbl"), D("pxe"), D("result"),
+      D("propname"), D("protend"), D("protstart"), D("protusertbl"), D("pxe"),
       D("revtbl"), D("revtim"), D("rsidtbl"), D("rxe"), D("shp"), D("shpgrp"), D("shpinst"),
       D("shppict"), D("shprslt"), D("shptxt"), D("sn"), D("sp"), D("staticval"),
       D("stylesheet"), D("subject"), D("sv"), D("svb"), D("tc"), D("template"), D("themedata"),
@@ -155,7 +158,7 @@ struct GroupState {
   std::int32_t uc = 1;      // fallback bytes after \uN
   std::int16_t halfPoints = kDefaultHalfPoints;
   bool hasFont = false;
-  bool bold = false, italic = false, underline = false, strike = false, hidden = false;
+  bool bold = false, italic = false, underline = false, strike = false;
   Alignment align = Alignment::Left;
   Dest dest = Dest::Body;
   Dest resume = Dest::Body;  // where \ud's text goes inside \upr
@@ -275,6 +278,16 @@ class Reader {
 
  private:
   GroupState& st() { return stack_.back(); }
+  Dest dest() const { return overflowSkip_ ? Dest::Skip : stack_.back().dest; }
+  // Past the depth limit groups share the innermost state; a destination opened there is
+  // remembered by its depth instead, so that its content stays out of the text.
+  void setDest(Dest d) {
+    if (overflow_ > 0) {
+      if (!overflowSkip_) overflowSkip_ = depth();
+    } else {
+      st().dest = d;
+    }
+  }
   std::size_t depth() const { return stack_.size() - 1 + overflow_; }
 
   void damage(std::size_t at, const char* what) {
@@ -308,7 +321,6 @@ class Reader {
   void openGroup() {
     if (stack_.size() < kMaxGroupDepth) {
       stack_.push_back(stack_.back());
-      if (st().dest == Dest::NestTableProps) st().dest = Dest::Skip;
     } else {
       ++overflow_;
     }
@@ -317,6 +329,7 @@ class Reader {
   // True when the document's root group closed.
   bool closeGroup() {
     if (fontDef_.open && fontDef_.depth == depth()) finishFontDef();
+    if (overflowSkip_ == depth()) overflowSkip_ = 0;
     if (overflow_ > 0) {
       --overflow_;
       return false;
@@ -325,7 +338,6 @@ class Reader {
     const Dest closed = st().dest;
     stack_.pop_back();
     formatDirty_ = true;
-    if (closed == Dest::NestTableProps && st().dest == Dest::Body) endParagraph();
     if (closed == Dest::ColorTable && colorDef_.set) finishColorDef();
     return stack_.size() == 1;
   }
@@ -335,11 +347,11 @@ class Reader {
       ignorable_ = true;
       return;
     }
-    if (st().dest == Dest::FontTable) {
+    if (dest() == Dest::FontTable) {
       if (c == '\\' || c == '{' || c == '}') fontText(std::string_view(&c, 1), false);
       return;
     }
-    if (st().dest != Dest::Body) return;
+    if (dest() != Dest::Body) return;
     switch (c) {
       case '\\': case '{': case '}': out(std::string_view(&c, 1)); break;
       case '~': outChar(0x00A0); break;
@@ -351,9 +363,10 @@ class Reader {
   }
 
   void text(std::string_view s, bool fromHex) {
-    switch (st().dest) {
+    switch (dest()) {
       case Dest::Body:
-        if (pending_.empty() && !fromHex && isAscii(s)) {
+        if (formatDirty_) refreshFormat();
+        if (pending_.empty() && !fromHex && codePage_->asciiIsAscii() && isAscii(s)) {
           out(s);
         } else {
           pending_.append(s);
@@ -374,37 +387,34 @@ class Reader {
     ignorable_ = false;
     const ControlWord* w = t.overlong ? nullptr : findWord(t.text);
     if (ignorable && (!w || !w->destination)) {
-      st().dest = Dest::Skip;
+      setDest(Dest::Skip);
       return;
     }
     if (!w) return;
-    const Dest dest = st().dest;
+    const Dest dest = this->dest();
     if (w->destination) {
-      if (dest == Dest::Skip || dest == Dest::NestTableProps) return;
+      if (dest == Dest::Skip) return;
       if (dest == Dest::Upr) {
-        if (w->act == Act::Ud) st().dest = st().resume;
+        if (w->act == Act::Ud && overflow_ == 0) st().dest = st().resume;
         return;
       }
       switch (w->act) {
         case Act::FontTable:
-          st().dest = Dest::FontTable;
+          setDest(Dest::FontTable);
           break;
         case Act::ColorTable:
-          st().dest = Dest::ColorTable;
+          setDest(Dest::ColorTable);
           colorDef_ = {};
           break;
         case Act::Upr:
           st().resume = dest;
-          st().dest = Dest::Upr;
-          break;
-        case Act::NestTableProps:
-          st().dest = dest == Dest::Body ? Dest::NestTableProps : Dest::Skip;
+          setDest(Dest::Upr);
           break;
         case Act::SkipDest:
-          st().dest = Dest::Skip;
+          setDest(Dest::Skip);
           break;
         default:
-          break;  // \field, \fldrslt, \ud, \listtext: their text is read where it stands
+          break;  // \field, \fldrslt, \listtext, \result ...: their text is read where it stands
       }
       return;
     }
@@ -441,7 +451,7 @@ class Reader {
       case Act::Plain:
         s.hasFont = false;
         s.halfPoints = kDefaultHalfPoints;
-        s.bold = s.italic = s.underline = s.strike = s.hidden = false;
+        s.bold = s.italic = s.underline = s.strike = false;
         s.color = -1;
         formatDirty_ = true;
         break;
@@ -458,7 +468,6 @@ class Reader {
       case Act::Underline: s.underline = onOff(t); formatDirty_ = true; break;
       case Act::UnderlineNone: s.underline = false; formatDirty_ = true; break;
       case Act::Strike: s.strike = onOff(t); formatDirty_ = true; break;
-      case Act::Hidden: s.hidden = onOff(t); break;
       case Act::Color:
         s.color = t.hasParam ? t.param : 0;
         formatDirty_ = true;
@@ -480,6 +489,14 @@ class Reader {
         ++pendingTabs_;
         break;
       case Act::Char: outChar(w.arg); break;
+      case Act::FootnoteMark: {
+        // The mark in the text shows the note's number; the note itself is not shown.
+        char buf[16];
+        auto [end, ec] = std::to_chars(buf, buf + sizeof buf, ++footnotes_);
+        (void)ec;
+        out(std::string_view(buf, std::size_t(end - buf)));
+        break;
+      }
       case Act::Unicode: unicode(t); break;
       case Act::UnicodeSkip: s.uc = t.hasParam ? std::max(0, t.param) : 1; break;
       default: break;
@@ -565,7 +582,10 @@ class Reader {
 
   void decodeFontBytes() {
     if (fontDef_.bytes.empty()) return;
-    CodePage::get(fontDefCodePage()).decodeAppend(fontDef_.bytes, fontDef_.name);
+    // A symbol font's own name is in plain letters.
+    int cp = fontDefCodePage();
+    if (cp == kCodePageSymbol) cp = kCodePageWindowsLatin1;
+    CodePage::get(cp).decodeAppend(fontDef_.bytes, fontDef_.name);
     fontDef_.bytes.clear();
   }
 
@@ -658,7 +678,7 @@ class Reader {
   }
 
   void out(std::string_view s) {
-    if (st().hidden || st().dest != Dest::Body) return;
+    if (dest() != Dest::Body) return;
     Paragraph& p = doc_.paragraphs.back();
     if (highSurrogate_) {
       highSurrogate_ = 0;
@@ -693,7 +713,7 @@ class Reader {
     if (!pending_.empty()) flushPending();
     if (highSurrogate_) {
       highSurrogate_ = 0;
-      if (st().dest == Dest::Body) outChar(kReplacementChar);
+      if (dest() == Dest::Body) outChar(kReplacementChar);
     }
     if (fontDef_.open) finishFontDef();
   }
@@ -702,6 +722,7 @@ class Reader {
   RtfTokenizer tok_;
   std::vector<GroupState> stack_;
   std::size_t overflow_ = 0;
+  std::size_t overflowSkip_ = 0;  // depth of a skipped destination opened past the limit
   bool ignorable_ = false;
   std::int32_t fallbackSkip_ = 0;
   int docCodePage_ = kCodePageWindowsLatin1;
@@ -720,6 +741,7 @@ class Reader {
   std::string decoded_;
   char32_t highSurrogate_ = 0;
   int pendingTabs_ = 0;
+  int footnotes_ = 0;
 
   bool damaged_ = false;
   std::size_t errorOffset_ = 0;

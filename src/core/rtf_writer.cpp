@@ -1,5 +1,7 @@
 #include "core/rtf_writer.h"
 
+#include "core/code_pages.h"
+
 #include <charconv>
 #include <cstdint>
 #include <map>
@@ -82,7 +84,7 @@ class Writer {
       for (const Run& r : para.runs) {
         if (r.text.empty()) continue;
         writeFormat(r.format);
-        writeText(r.text, false);
+        writeText(r.text, false, symbolFont_);
       }
       if (p + 1 < doc.paragraphs.size()) {
         word("\\par");
@@ -153,7 +155,7 @@ class Writer {
       out_ += "\\fnil\\fcharset";
       number(f.charset);
       out_ += ' ';
-      writeText(f.name, true);
+      writeText(f.name, true, false);
       out_ += ";}";
     }
     out_ += '}';
@@ -200,6 +202,7 @@ class Writer {
       fontIndex_ = it->second;
       fontName_ = f.fontName;
       charset_ = f.charset;
+      symbolFont_ = codePageOfCharset(f.charset) == kCodePageSymbol;
     }
     if (f.halfPoints != halfPoints_) word("\\fs", halfPoints_ = f.halfPoints);
     if (f.bold != bold_) word((bold_ = f.bold) ? "\\b" : "\\b0");
@@ -238,15 +241,17 @@ class Writer {
   }
 
   // Text of a run or of a face name; in names ';' ends the entry, so it goes as a byte escape,
-  // and tabs and line breaks have no control words.
-  void writeText(std::string_view s, bool fontName) {
+  // and tabs and line breaks have no control words. In a symbol font every byte would be a
+  // glyph number, so all its text goes as \uN.
+  void writeText(std::string_view s, bool fontName, bool allUnicode) {
     std::size_t i = 0;
     const std::size_t n = s.size();
     while (i < n) {
       std::size_t j = i;
       while (j < n) {
         const auto c = static_cast<unsigned char>(s[j]);
-        if (c < 0x20 || c >= 0x7F || c == '\\' || c == '{' || c == '}' || (fontName && c == ';')) break;
+        if (c < 0x20 || c >= 0x7F || c == '\\' || c == '{' || c == '}' || (fontName && c == ';') || allUnicode)
+          break;
         ++j;
       }
       if (j > i) {
@@ -265,9 +270,13 @@ class Writer {
           ++i;
           break;
         case ';':
-          out_ += "\\'3b";
-          pendingDelimiter_ = false;
-          ++i;
+          if (fontName) {
+            out_ += "\\'3b";
+            pendingDelimiter_ = false;
+            ++i;
+          } else {
+            unicodeChar(nextCodePoint(s, i));
+          }
           break;
         case '\t':
           if (fontName) {
@@ -311,6 +320,7 @@ class Writer {
   int colorIndex_ = 0;
   Alignment alignment_ = Alignment::Left;
   bool pendingDelimiter_ = false;
+  bool symbolFont_ = false;
 };
 
 }  // namespace

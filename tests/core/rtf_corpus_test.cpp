@@ -1,0 +1,195 @@
+// Real-world RTF files from many producers: every one loads, and the words we read are the
+// words LibreOffice reads, but for the files listed with the reason we differ.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/rtf_reader.h"
+
+namespace tavelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kCorpus = TAVELIN_CORPUS_DIR;
+
+// Files whose words legitimately differ from LibreOffice's, with the reason.
+const std::map<std::string, std::string> kDiffer = {
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::vector<char32_t> codePoints(std::string_view s) {
+  std::vector<char32_t> out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int len = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    if (i + std::size_t(len) > s.size()) len = 1;
+    char32_t c = len == 1 ? b : char32_t(b & (0x7F >> len));
+    for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + std::size_t(k)]) & 0x3F);
+    out.push_back(len == 1 && b >= 0x80 ? 0xFFFD : c);
+    i += std::size_t(len);
+  }
+  return out;
+}
+
+// Characters that join the letters around them: soft hyphen, zero-width joiners and marks.
+bool ignorable(char32_t c) {
+  return c == 0xAD || (c >= 0x200B && c <= 0x200F) || c == 0x2060 || c == 0xFEFF;
+}
+
+// Letters and digits of any script, broadly: everything but ASCII non-alphanumerics,
+// spaces, punctuation and symbol blocks, private use and specials.
+bool wordChar(char32_t c) {
+  if (c < 0x80) return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+  if (c < 0xC0) return c == 0xAA || c == 0xB5 || c == 0xBA;
+  if (c == 0xD7 || c == 0xF7) return false;
+  if (c >= 0x2000 && c <= 0x2BFF) return false;  // punctuation, currency, arrows, math, shapes
+  if (c >= 0x3000 && c <= 0x303F) return false;  // CJK punctuation
+  if (c >= 0xE000 && c <= 0xF8FF) return false;  // private use (symbol fonts)
+  if (c >= 0xFE30 && c <= 0xFE6F) return false;
+  if ((c >= 0xFF00 && c <= 0xFF0F) || (c >= 0xFF1A && c <= 0xFF20) || (c >= 0xFF3B && c <= 0xFF40) ||
+      (c >= 0xFF5B && c <= 0xFF65))
+    return false;
+  if (c >= 0xFFF0 && c <= 0xFFFF) return false;
+  if (c >= 0x1F000 && c <= 0x1FAFF) return false;  // emoji and pictographs
+  return true;
+}
+
+std::vector<std::u32string> words(std::string_view text) {
+  std::vector<std::u32string> out;
+  std::u32string cur;
+  for (char32_t c : codePoints(text)) {
+    if (ignorable(c)) continue;
+    if (wordChar(c)) {
+      cur += c;
+    } else if (!cur.empty()) {
+      out.push_back(std::move(cur));
+      cur.clear();
+    }
+  }
+  if (!cur.empty()) out.push_back(std::move(cur));
+  return out;
+}
+
+std::string utf8(const std::u32string& w) {
+  std::string s;
+  for (char32_t c : w) {
+    if (c < 0x80) {
+      s += char(c);
+    } else if (c < 0x800) {
+      s += char(0xC0 | (c >> 6));
+      s += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      s += char(0xE0 | (c >> 12));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
+    } else {
+      s += char(0xF0 | (c >> 18));
+      s += char(0x80 | ((c >> 12) & 0x3F));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
+}
+
+std::string around(const std::vector<std::u32string>& ws, std::size_t at) {
+  std::string s;
+  const std::size_t from = at > 6 ? at - 6 : 0;
+  for (std::size_t i = from; i < ws.size() && i < at + 8; ++i) {
+    if (i == at) s += '[';
+    s += utf8(ws[i]);
+    if (i == at) s += ']';
+    s += ' ';
+  }
+  return s;
+}
+
+struct Entry {
+  std::string path, producer, libreoffice, pandoc, agreement;
+};
+
+std::vector<Entry> manifest() {
+  std::vector<Entry> out;
+  std::ifstream f(kCorpus / "manifest.tsv");
+  std::string line;
+  std::getline(f, line);  // header
+  while (std::getline(f, line)) {
+    std::vector<std::string> cols;
+    std::stringstream ss(line);
+    std::string col;
+    while (std::getline(ss, col, '\t')) cols.push_back(col);
+    if (cols.size() < 6) continue;
+    out.push_back({cols[0], cols[1], cols[3], cols[4], cols[5]});
+  }
+  return out;
+}
+
+class Corpus : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::is_directory(kCorpus / "files")) GTEST_SKIP() << "no corpus at " << kCorpus;
+  }
+};
+
+TEST_F(Corpus, EveryFileLoads) {
+  int files = 0;
+  for (const auto& e : fs::recursive_directory_iterator(kCorpus / "files")) {
+    if (!e.is_regular_file()) continue;
+    ++files;
+    SCOPED_TRACE(e.path().string());
+    const std::string bytes = slurp(e.path());
+    RtfReadResult r = readRtf(bytes);
+    if (r.status != RtfStatus::NotRtf) {
+      EXPECT_FALSE(r.document.paragraphs.empty());
+      EXPECT_LE(r.errorOffset, bytes.size());
+    }
+  }
+  EXPECT_GT(files, 0);
+}
+
+TEST_F(Corpus, WordsMatchLibreOffice) {
+  const std::vector<Entry> entries = manifest();
+  ASSERT_FALSE(entries.empty());
+  int compared = 0;
+  for (const Entry& e : entries) {
+    SCOPED_TRACE(e.path);
+    const std::string bytes = slurp(kCorpus / "files" / e.path);
+    RtfReadResult r = readRtf(bytes);
+    const bool notRtf = e.producer.rfind("not RTF", 0) == 0;
+    EXPECT_EQ(r.status == RtfStatus::NotRtf, notRtf) << e.producer;
+    if (notRtf || e.libreoffice != "ok" || kDiffer.count(e.path)) continue;
+    const auto ours = words(plainText(r.document));
+    const auto theirs = words(slurp(kCorpus / "read-by" / "libreoffice" / (e.path + ".txt")));
+    ++compared;
+    if (ours == theirs) continue;
+    std::size_t i = 0;
+    while (i < ours.size() && i < theirs.size() && ours[i] == theirs[i]) ++i;
+    ADD_FAILURE() << e.path << " (" << e.producer << ", peers " << e.agreement << "): " << ours.size()
+                  << " words, LibreOffice " << theirs.size() << "; first difference at word " << i
+                  << "\n  ours:        " << around(ours, i) << "\n  LibreOffice: " << around(theirs, i);
+  }
+  EXPECT_GT(compared, 0);
+}
+
+TEST_F(Corpus, ExceptionsNameRealFiles) {
+  for (const auto& [path, reason] : kDiffer) {
+    EXPECT_TRUE(fs::is_regular_file(kCorpus / "files" / path)) << path;
+    EXPECT_FALSE(reason.empty()) << path;
+  }
+}
+
+}  // namespace
+}  // namespace tavelin
