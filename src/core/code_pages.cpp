@@ -33,6 +33,7 @@ const std::vector<CodePage>& allPages() {
       int cp = kSingleByteTables[i].codePage;
       v.emplace_back(cp, &kSingleByteTables[i], findDouble(cp));
     }
+    v.emplace_back(kCodePageUtf8, nullptr, nullptr);
     return v;
   }();
   return pages;
@@ -83,6 +84,10 @@ char32_t CodePage::pair(std::uint8_t lead, std::uint8_t trail) const {
 
 void CodePage::decodeAppend(std::string_view bytes, std::string& out) const {
   const std::size_t n = bytes.size();
+  if (number_ == kCodePageUtf8) {
+    for (std::size_t i = 0; i < n;) putUtf8(out, nextUtf8(bytes, i));
+    return;
+  }
   for (std::size_t i = 0; i < n; ++i) {
     auto b = std::uint8_t(bytes[i]);
     if (b < 0x80 && number_ != kCodePageSymbol) {
@@ -132,6 +137,47 @@ int codePageOfCharset(int charset) {
     case 255: return 850;    // OEM
     default: return 0;       // DEFAULT_CHARSET (1) and sets we do not carry
   }
+}
+
+char32_t nextUtf8(std::string_view s, std::size_t& i) {
+  const auto b0 = static_cast<unsigned char>(s[i]);
+  if (b0 < 0x80) {
+    ++i;
+    return b0;
+  }
+  int len = 0;
+  char32_t c = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    len = 2;
+    c = b0 & 0x1F;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    len = 3;
+    c = b0 & 0x0F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    len = 4;
+    c = b0 & 0x07;
+  } else {
+    ++i;
+    return kReplacementChar;
+  }
+  if (i + std::size_t(len) > s.size()) {
+    ++i;
+    return kReplacementChar;
+  }
+  for (int k = 1; k < len; ++k) {
+    const auto b = static_cast<unsigned char>(s[i + std::size_t(k)]);
+    if ((b & 0xC0) != 0x80) {
+      ++i;
+      return kReplacementChar;
+    }
+    c = (c << 6) | (b & 0x3F);
+  }
+  if ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (len == 4 && (c < 0x10000 || c > 0x10FFFF))) {
+    ++i;
+    return kReplacementChar;
+  }
+  i += std::size_t(len);
+  return c;
 }
 
 void appendUtf8(std::string& out, char32_t c) {

@@ -13,6 +13,7 @@ constexpr int kCodePageWindowsLatin1 = 1252;
 // Fonts with the symbol character set: their bytes are glyph numbers, which Windows maps to
 // U+F000 + byte in the private use area (as Word and LibreOffice do).
 constexpr int kCodePageSymbol = 42;
+constexpr int kCodePageUtf8 = 65001;
 constexpr char32_t kReplacementChar = 0xFFFD;
 
 namespace cp_detail {
@@ -42,12 +43,16 @@ class CodePage {
   bool isDoubleByte() const { return dbcs_ != nullptr; }
   // True when bytes below 0x80 read as ASCII, which holds for every page but the symbol one.
   bool asciiIsAscii() const { return number_ != kCodePageSymbol; }
+  // The whole lead range counts, defined or not, so an undefined pair reads as one character.
   bool isLeadByte(std::uint8_t b) const {
-    return dbcs_ && dbcs_->leads[b].trailMin <= dbcs_->leads[b].trailMax;
+    if (!dbcs_) return false;
+    if (number_ == 932) return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    return b >= 0x81 && b <= 0xFE;
   }
   char32_t single(std::uint8_t b) const {
     if (number_ == kCodePageSymbol) return b < 0x20 ? b : 0xF000 + b;
-    return b < 0x80 ? b : sbcs_->high[b - 0x80];
+    if (b < 0x80) return b;
+    return sbcs_ ? sbcs_->high[b - 0x80] : kReplacementChar;
   }
   // A lead byte and its trail; U+FFFD when the page defines no character there.
   char32_t pair(std::uint8_t lead, std::uint8_t trail) const;
@@ -68,6 +73,10 @@ class CodePage {
 // The code page that an RTF font character set (\fcharsetN) implies, or 0 when the set says
 // nothing about it (DEFAULT_CHARSET, or a set we do not know): then the document's page holds.
 int codePageOfCharset(int charset);
+
+// Reads one code point of UTF-8 at i and moves past it; a malformed or overlong sequence,
+// a surrogate or a value past U+10FFFF gives U+FFFD and moves one byte.
+char32_t nextUtf8(std::string_view s, std::size_t& i);
 
 // Appends the UTF-8 form of a code point; surrogates and values past U+10FFFF become U+FFFD.
 void appendUtf8(std::string& out, char32_t c);

@@ -28,6 +28,11 @@ constexpr std::size_t kMaxFontNameBytes = 255;
 constexpr int kMinHalfPoints = 2;
 constexpr int kMaxHalfPoints = 3276;
 constexpr int kDefaultHalfPoints = 24;
+// Fields nest for real only a few levels (a page number in a hyperlink); deeper ones are
+// read as plain groups.
+constexpr std::size_t kMaxFieldNesting = 32;
+// A field instruction is kept only to evaluate SYMBOL fields, which are short.
+constexpr std::size_t kMaxFieldInstruction = 128;
 
 enum class Dest : std::uint8_t {
   Body,            // text goes to the document
@@ -35,12 +40,13 @@ enum class Dest : std::uint8_t {
   ColorTable,
   Skip,            // a destination we do not show
   Upr,             // \upr: the ANSI twin of a \ud group; only the \ud part is read
+  FieldInst,       // a field's instruction: not shown, kept for SYMBOL fields
 };
 
 enum class Act : std::uint8_t {
   Ignore,
   Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
-  FontTable, ColorTable, SkipDest, Upr, Ud,
+  FontTable, ColorTable, SkipDest, Upr, Ud, Field, FieldInst,
   Font, FontCharset, FontCodePage,
   Red, Green, Blue,
   Plain, FontSize, Bold, Italic, Underline, UnderlineNone, Strike, Color,
@@ -97,7 +103,7 @@ constexpr auto makeWordTable() {
       W("ltrmark", Act::Char, 0x200E), W("rtlmark", Act::Char, 0x200F),
       W("u", Act::Unicode), W("uc", Act::UnicodeSkip),
       // destinations whose text is shown
-      D("field", Act::Ignore), D("fldrslt", Act::Ignore), D("upr", Act::Upr), D("ud", Act::Ud),
+      D("field", Act::Field), D("fldinst", Act::FieldInst), D("fldrslt", Act::Ignore), D("upr", Act::Upr), D("ud", Act::Ud),
       D("nesttableprops", Act::Ignore), D("listtext", Act::Ignore), D("pntext", Act::Ignore),
       D("result", Act::Ignore), D("dptxbxtext", Act::Ignore),
       // objects: their data and names are skipped below, their \result is shown
@@ -111,7 +117,7 @@ constexpr auto makeWordTable() {
       D("do"), D("doccomm"), D("docvar"), D("ebcend"), D("ebcstart"),
       D("factoidname"), D("falt"), D("fchars"), D("ffdeftext"), D("ffentrymcr"), D("ffexitmcr"),
       D("ffformat"), D("ffhelptext"), D("ffl"), D("ffname"), D("ffstattext"), D("filetbl"),
-      D("fldinst"), D("fldtype"), D("fname"), D("fontemb"), D("fontfile"), D("footer"),
+      D("fldtype"), D("fname"), D("fontemb"), D("fontfile"), D("footer"),
       D("footerf"), D("footerl"), D("footerr"), D("footnote"), D("formfield"), D("ftncn"),
       D("ftnsep"), D("ftnsepc"), D("g"), D("generator"), D("gridtbl"), D("header"),
       D("headerf"), D("headerl"), D("headerr"), D("hl"), D("hlfr"), D("hlinkbase"), D("hlloc"),
@@ -179,6 +185,12 @@ struct FontDef {
   std::size_t depth = 0;
   std::string name;   // decoded so far
   std::string bytes;  // 8-bit bytes not yet decoded
+};
+
+struct FieldState {
+  std::size_t depth;       // of the \field group
+  std::uint64_t shownAt;   // the count of text bytes shown when the field began
+  std::string instruction;
 };
 
 struct ColorDef {
@@ -330,6 +342,7 @@ class Reader {
   bool closeGroup() {
     if (fontDef_.open && fontDef_.depth == depth()) finishFontDef();
     if (overflowSkip_ == depth()) overflowSkip_ = 0;
+    if (!fields_.empty() && fields_.back().depth == depth()) finishField();
     if (overflow_ > 0) {
       --overflow_;
       return false;
@@ -349,6 +362,10 @@ class Reader {
     }
     if (dest() == Dest::FontTable) {
       if (c == '\\' || c == '{' || c == '}') fontText(std::string_view(&c, 1), false);
+      return;
+    }
+    if (dest() == Dest::FieldInst) {
+      if (c == '\\' || c == '{' || c == '}') fieldText(std::string_view(&c, 1));
       return;
     }
     if (dest() != Dest::Body) return;
@@ -373,6 +390,7 @@ class Reader {
         }
         break;
       case Dest::FontTable: fontText(s, fromHex); break;
+      case Dest::FieldInst: fieldText(s); break;
       case Dest::ColorTable:
         if (!fromHex)
           for (char c : s)
@@ -412,6 +430,15 @@ class Reader {
           break;
         case Act::SkipDest:
           setDest(Dest::Skip);
+          break;
+        case Act::Field:
+          if (dest == Dest::Body && fields_.size() < kMaxFieldNesting)
+            fields_.push_back({depth(), shown_, {}});
+          break;
+        case Act::FieldInst:
+          setDest(dest == Dest::Body && !fields_.empty() && fields_.back().depth + 1 == depth()
+                      ? Dest::FieldInst
+                      : Dest::Skip);
           break;
         default:
           break;  // \field, \fldrslt, \listtext, \result ...: their text is read where it stands
@@ -540,6 +567,47 @@ class Reader {
       return;
     }
     outChar(c);
+  }
+
+  void fieldText(std::string_view s) {
+    if (fields_.empty()) return;
+    std::string& instr = fields_.back().instruction;
+    instr.append(s.substr(0, kMaxFieldInstruction - std::min(kMaxFieldInstruction, instr.size())));
+  }
+
+  // A SYMBOL field whose result is empty shows its character, as Word does on update.
+  void finishField() {
+    FieldState f = std::move(fields_.back());
+    fields_.pop_back();
+    if (shown_ != f.shownAt || dest() != Dest::Body) return;
+    const char32_t c = symbolFieldChar(f.instruction);
+    if (c) outChar(c);
+  }
+
+  static char32_t symbolFieldChar(std::string_view in) {
+    auto skipSpaces = [&] {
+      while (!in.empty() && (in.front() == ' ' || in.front() == '\t')) in.remove_prefix(1);
+    };
+    skipSpaces();
+    constexpr std::string_view kSymbol = "SYMBOL";
+    if (in.size() < kSymbol.size()) return 0;
+    for (std::size_t i = 0; i < kSymbol.size(); ++i)
+      if ((in[i] & ~0x20) != kSymbol[i]) return 0;
+    in.remove_prefix(kSymbol.size());
+    skipSpaces();
+    int base = 10;
+    if (in.size() > 2 && in[0] == '0' && (in[1] | 0x20) == 'x') {
+      base = 16;
+      in.remove_prefix(2);
+    }
+    std::uint32_t v = 0;
+    auto [end, ec] = std::from_chars(in.data(), in.data() + in.size(), v, base);
+    if (ec != std::errc() || v == 0 || v > 0x10FFFF) return 0;
+    const std::string_view switches(end, std::size_t(in.data() + in.size() - end));
+    if (switches.find("\\j") != std::string_view::npos && v > 0xFF)
+      return CodePage::get(932).pair(std::uint8_t(v >> 8), std::uint8_t(v & 0xFF));
+    if (switches.find("\\u") != std::string_view::npos || v > 0xFF) return char32_t(v);
+    return CodePage::get(kCodePageWindowsLatin1).single(std::uint8_t(v));
   }
 
   void fontWord(const ControlWord& w, const RtfToken& t) {
@@ -695,6 +763,7 @@ class Reader {
       pendingTabs_ = 0;
     }
     r.append(s);
+    shown_ += s.size();
     p.alignment = st().align;
   }
 
@@ -742,6 +811,8 @@ class Reader {
   char32_t highSurrogate_ = 0;
   int pendingTabs_ = 0;
   int footnotes_ = 0;
+  std::uint64_t shown_ = 0;  // text bytes shown so far
+  std::vector<FieldState> fields_;
 
   bool damaged_ = false;
   std::size_t errorOffset_ = 0;

@@ -13,51 +13,6 @@ namespace tavelin {
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-// Reads one code point; a malformed sequence gives U+FFFD and consumes one byte.
-char32_t nextCodePoint(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len = 0;
-  char32_t c = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-    c = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    c = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    c = b0 & 0x07;
-  } else {
-    ++i;
-    return kReplacement;
-  }
-  if (i + std::size_t(len) > s.size()) {
-    ++i;
-    return kReplacement;
-  }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + std::size_t(k)]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacement;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  // Overlong forms and values past U+10FFFF are not characters.
-  if ((len == 3 && c < 0x800) || (len == 4 && (c < 0x10000 || c > 0x10FFFF))) {
-    ++i;
-    return kReplacement;
-  }
-  i += std::size_t(len);
-  return c;
-}
-
 // True for what a control word would swallow: letters and digits extend it, a space is
 // taken as its delimiter and a hyphen as the sign of a parameter.
 bool needsDelimiter(char c) {
@@ -230,7 +185,7 @@ class Writer {
 
   void unicodeChar(char32_t c) {
     if (c == 0 || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF)
-      c = kReplacement;
+      c = kReplacementChar;
     if (c >= 0x10000) {
       const char32_t v = c - 0x10000;
       unicodeUnit(0xD800 + (v >> 10));
@@ -275,7 +230,7 @@ class Writer {
             pendingDelimiter_ = false;
             ++i;
           } else {
-            unicodeChar(nextCodePoint(s, i));
+            unicodeChar(nextUtf8(s, i));
           }
           break;
         case '\t':
@@ -295,7 +250,7 @@ class Writer {
           ++i;
           break;
         default:
-          unicodeChar(nextCodePoint(s, i));
+          unicodeChar(nextUtf8(s, i));
           break;
       }
     }

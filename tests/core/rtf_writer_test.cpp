@@ -34,6 +34,12 @@ Document docOf(std::vector<Paragraph> ps) {
   return d;
 }
 
+std::string repeatText(const std::string& s, int n) {
+  std::string r;
+  for (int i = 0; i < n; ++i) r += s;
+  return r;
+}
+
 bool isSevenBit(const std::string& s) {
   for (char c : s)
     if (static_cast<unsigned char>(c) >= 0x80) return false;
@@ -222,7 +228,8 @@ TEST(WriterRoundTrip, InvalidTextBecomesReplacementOnce) {
   const std::string rtf = writeRtf(d);
   RtfReadResult r = readRtf(rtf);
   ASSERT_EQ(r.status, RtfStatus::Ok);
-  EXPECT_EQ(plainText(r.document), "\uFFFDa\uFFFD\uFFFDb\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
+    // Each maximal malformed part is one U+FFFD, as browsers decode.
+  EXPECT_EQ(plainText(r.document), "\uFFFDa\uFFFD\uFFFDb" + repeatText("\uFFFD", 8));
   EXPECT_EQ(writeRtf(r.document), rtf);
 }
 
