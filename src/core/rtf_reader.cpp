@@ -575,26 +575,43 @@ class Reader {
     instr.append(s.substr(0, kMaxFieldInstruction - std::min(kMaxFieldInstruction, instr.size())));
   }
 
-  // A SYMBOL field whose result is empty shows its character, as Word does on update.
+  // Fields whose result is empty and whose text Word shows without computing anything:
+  // SYMBOL shows its character, MACROBUTTON its button text.
   void finishField() {
     FieldState f = std::move(fields_.back());
     fields_.pop_back();
     if (shown_ != f.shownAt || dest() != Dest::Body) return;
-    const char32_t c = symbolFieldChar(f.instruction);
-    if (c) outChar(c);
+    std::string_view in = f.instruction;
+    skipSpaces(in);
+    if (takeKeyword(in, "SYMBOL")) {
+      if (const char32_t c = symbolFieldChar(in)) outChar(c);
+    } else if (takeKeyword(in, "MACROBUTTON")) {
+      skipSpaces(in);
+      while (!in.empty() && in.front() != ' ') in.remove_prefix(1);  // the macro's name
+      skipSpaces(in);
+      while (!in.empty() && in.back() == ' ') in.remove_suffix(1);
+      if (in.empty()) return;
+      if (formatDirty_) refreshFormat();
+      decoded_.clear();
+      codePage_->decodeAppend(in, decoded_);
+      out(decoded_);
+    }
+  }
+
+  static void skipSpaces(std::string_view& in) {
+    while (!in.empty() && (in.front() == ' ' || in.front() == '\t')) in.remove_prefix(1);
+  }
+
+  static bool takeKeyword(std::string_view& in, std::string_view keyword) {
+    if (in.size() <= keyword.size() || in[keyword.size()] != ' ') return false;
+    for (std::size_t i = 0; i < keyword.size(); ++i)
+      if ((in[i] & ~0x20) != keyword[i]) return false;
+    in.remove_prefix(keyword.size());
+    return true;
   }
 
   static char32_t symbolFieldChar(std::string_view in) {
-    auto skipSpaces = [&] {
-      while (!in.empty() && (in.front() == ' ' || in.front() == '\t')) in.remove_prefix(1);
-    };
-    skipSpaces();
-    constexpr std::string_view kSymbol = "SYMBOL";
-    if (in.size() < kSymbol.size()) return 0;
-    for (std::size_t i = 0; i < kSymbol.size(); ++i)
-      if ((in[i] & ~0x20) != kSymbol[i]) return 0;
-    in.remove_prefix(kSymbol.size());
-    skipSpaces();
+    skipSpaces(in);
     int base = 10;
     if (in.size() > 2 && in[0] == '0' && (in[1] | 0x20) == 'x') {
       base = 16;

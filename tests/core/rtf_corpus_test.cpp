@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/code_pages.h"
 #include "core/rtf_reader.h"
 
 namespace tavelin {
@@ -18,8 +19,154 @@ namespace fs = std::filesystem;
 
 const fs::path kCorpus = TAVELIN_CORPUS_DIR;
 
+// Why a file's words legitimately differ from LibreOffice's.
+const char* const kList =
+    "LibreOffice numbers the list itself; we show the list text the file stores";
+const char* const kField =
+    "LibreOffice computes the fields (dates, page references, formulas, document properties, STYLEREF) instead of showing their stored results";
+const char* const kNote =
+    "LibreOffice numbers notes by the document's note settings (restarts, roman endnotes); we count the marks";
+const char* const kAfter =
+    "the text after the last row has no \\pard, so LibreOffice keeps it in an unfinished row and drops it; we keep it";
+const char* const kFrame =
+    "the drop cap sits in a frame, which LibreOffice's text export leaves out";
+const char* const kNothing =
+    "LibreOffice loads nothing from this file; we read its text";
+const char* const kUpr =
+    "LibreOffice shows both the ANSI and the Unicode part of \\upr; we show the Unicode part, as \\ud asks";
+const char* const kInfo =
+    "LibreOffice shows the result of a field inside the document information (\\info), which is not text";
+const char* const kMath =
+    "LibreOffice shows the text of Office Math property groups; we skip math";
+const char* const kForm =
+    "LibreOffice turns the drop-down form field into a control without text";
+const char* const kUtf8 =
+    "LibreOffice ignores \\cpg65001 and shows the UTF-8 bytes as Windows-1252";
+const char* const kCells =
+    "cells without a row: LibreOffice runs them together, we separate them with a tab";
+const char* const kDraw =
+    "LibreOffice shows stray text from a drawing object's properties instead of its text box";
+const char* const kListname =
+    "LibreOffice shows a bullet and a field from the list table's list name";
+const char* const kPardcell =
+    "each cell starts with \\pard\\intbl: LibreOffice keeps only the first cell of each row";
+
 // Files whose words legitimately differ from LibreOffice's, with the reason.
 const std::map<std::string, std::string> kDiffer = {
+    {"AbiWord+abiword-testsuite/_history/impexp/abw/7268-Vexi.abw.exp.raw.rtf",
+     kList},
+    {"AbiWord+abiword-testsuite/_history/impexp/abw/raw-ABI-2-4-0-STABLE/dbk_corner_cases_general.abw.exp.raw.rtf",
+     kField},
+    {"AbiWord+abiword-testsuite/_history/impexp/abw/raw-HEAD/dbk_corner_cases_general.abw.exp.raw.rtf",
+     kField},
+    {"AbiWord+abiword-testsuite/impexp/abw/raw-ABI-2-6-0-STABLE/7268-Vexi.abw.exp.raw.rtf",
+     kList},
+    {"AbiWord+abiword-testsuite/impexp/abw/raw-ABI-2-6-0-STABLE/dbk_corner_cases_general.abw.exp.raw.rtf",
+     kField},
+    {"AbiWord+abiword-testsuite/impexp/abw/raw-trunk/7268-Vexi.abw.exp.raw.rtf",
+     kList},
+    {"AbiWord+abiword-testsuite/impexp/rtf/RTF-Spec-1.5.rtf",
+     kField},
+    {"AbiWord+abiword-testsuite/impexp/rtf/guadec-4.rtf",
+     kNote},
+    {"AbiWord+abiword-testsuite/impexp/rtf/guadec-5.rtf",
+     kList},
+    {"alizzycraft+open-rtf-converter/fixtures/carried-table-row-definitions-passive.rtf",
+     kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/document-property-fields-passive.rtf",
+     kInfo},
+    {"alizzycraft+open-rtf-converter/fixtures/environment-layout-clock-fields-passive.rtf",
+     kField},
+    {"alizzycraft+open-rtf-converter/fixtures/floating-table-positioning.rtf",
+     kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/font-template-metadata-passive.rtf",
+     kInfo},
+    {"alizzycraft+open-rtf-converter/fixtures/framed-drop-cap-facing-alignment-passive.rtf",
+     kFrame},
+    {"alizzycraft+open-rtf-converter/fixtures/framed-drop-cap-natural-pagination-passive.rtf",
+     kFrame},
+    {"alizzycraft+open-rtf-converter/fixtures/framed-drop-cap-negative-positioning-passive.rtf",
+     kFrame},
+    {"alizzycraft+open-rtf-converter/fixtures/framed-drop-cap-positioning-passive.rtf",
+     kFrame},
+    {"alizzycraft+open-rtf-converter/fixtures/framed-drop-cap-signed-dimensions-passive.rtf",
+     kFrame},
+    {"alizzycraft+open-rtf-converter/fixtures/info-custom-docvariable-fields-passive.rtf",
+     kNothing},
+    {"alizzycraft+open-rtf-converter/fixtures/legacy-textbox-passive.rtf",
+     kDraw},
+    {"alizzycraft+open-rtf-converter/fixtures/nested-table-flatten-passive.rtf",
+     kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/no-wrap-passive.rtf",
+     kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/note-restart-numbering-passive.rtf",
+     kNote},
+    {"alizzycraft+open-rtf-converter/fixtures/office-math-flow-passive.rtf",
+     kMath},
+    {"alizzycraft+open-rtf-converter/fixtures/office-math-structures-passive.rtf",
+     kMath},
+    {"alizzycraft+open-rtf-converter/fixtures/shading-patterns-passive.rtf",
+     kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/structural-metadata-passive.rtf",
+     kNothing},
+    {"alizzycraft+open-rtf-converter/fixtures/styleref-multilevel-passive.rtf",
+     kField},
+    {"alizzycraft+open-rtf-converter/fixtures/styleref-resultless-passive.rtf",
+     kField},
+    {"alizzycraft+open-rtf-converter/fixtures/table-cell-vertical-align-passive.rtf",
+     kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/table-row-keep-follow-passive.rtf",
+     kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/table-spacing-autofit-passive.rtf",
+     kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/windows-bitmap.rtf",
+     kNothing},
+    {"alizzycraft+open-rtf-converter/fuzz/corpus/rtf_lexer/malformed-boundaries.rtf",
+     kNothing},
+    {"alizzycraft+open-rtf-converter/fuzz/corpus/rtf_lexer/oversized-control.rtf",
+     kNothing},
+    {"alizzycraft+open-rtf-converter/fuzz/corpus/rtf_parser/malformed-hex-and-bin.rtf",
+     kNothing},
+    {"alizzycraft+open-rtf-converter/fuzz/corpus/rtf_to_pdf_passive/listname-metadata-smuggling.rtf",
+     kListname},
+    {"apache+tika/tika-parsers/tika-parsers-standard/tika-parsers-standard-modules/tika-parser-microsoft-module/src/test/resources/test-documents/testRTFTableCellSeparation2.rtf",
+     kCells},
+    {"c00kiemon5ter+rtf2latex2e/test/RtfInterpreterTest_2.rtf",
+     kUpr},
+    {"c00kiemon5ter+rtf2latex2e/test/RtfInterpreterTest_20.rtf",
+     kUpr},
+    {"decalage2+oletools/tests/test-data/rtfobj/issue_251.rtf",
+     kNothing},
+    {"erdomke+RtfPipe/RtfPipe.Tests/Files/Test01.rtf",
+     kUpr},
+    {"erdomke+RtfPipe/RtfPipe.Tests/Files/phprtflite/footnotes.rtf",
+     kNote},
+    {"erdomke+RtfPipe/RtfPipe.Tests/Files/phprtflite/formfields.rtf",
+     kForm},
+    {"erdomke+RtfPipe/RtfPipe.Tests/Files/rtf2xml/fields_simple_format_switch.rtf",
+     kField},
+    {"erdomke+RtfPipe/RtfPipe.Tests/Files/rtf2xml/old3_from_web.rtf",
+     kList},
+    {"erdomke+RtfPipe/RtfPipe.Tests/Files/rtf2xml/outline_list.rtf",
+     kList},
+    {"erdomke+RtfPipe/_history/InterpreterTests/RtfInterpreterTest/RtfInterpreterTest_2.rtf",
+     kUpr},
+    {"erdomke+RtfPipe/_history/InterpreterTests/RtfInterpreterTest/writer.rtf",
+     kNothing},
+    {"erdomke+RtfPipe/_history/RtfPipe.Tests/Files/Formatting.rtf",
+     kUpr},
+    {"jgm+pandoc/test/rtf/list_complex.rtf",
+     kList},
+    {"jgm+pandoc/test/rtf/list_legacy.rtf",
+     kList},
+    {"jgm+pandoc/test/rtf/table_nested_malformed_itap.rtf",
+     kNothing},
+    {"jgm+pandoc/test/rtf/table_simple.rtf",
+     kPardcell},
+    {"joniles+rtfparserkit/src/test/resources/com/rtfparserkit/parser/standard/data/testJapaneseUtf8Encoding.rtf",
+     kUtf8},
+    {"joshy+striprtf/tests/rtf/issue_63.rtf",
+     kList},
 };
 
 std::string slurp(const fs::path& p) {
@@ -117,6 +264,17 @@ std::string around(const std::vector<std::u32string>& ws, std::size_t at) {
   return s;
 }
 
+// The bytes as UTF-8 when they are valid UTF-8, else as Windows-1252.
+std::string asPlainText(const std::string& bytes) {
+  std::size_t i = 0;
+  bool valid = true;
+  while (i < bytes.size() && valid) {
+    const std::size_t at = i;
+    if (nextUtf8(bytes, i) == kReplacementChar && bytes.compare(at, 3, "\xEF\xBF\xBD") != 0) valid = false;
+  }
+  return valid ? bytes : decodeCodePage(bytes, kCodePageWindowsLatin1);
+}
+
 struct Entry {
   std::string path, producer, libreoffice, pandoc, agreement;
 };
@@ -168,10 +326,12 @@ TEST_F(Corpus, WordsMatchLibreOffice) {
     SCOPED_TRACE(e.path);
     const std::string bytes = slurp(kCorpus / "files" / e.path);
     RtfReadResult r = readRtf(bytes);
-    const bool notRtf = e.producer.rfind("not RTF", 0) == 0;
-    EXPECT_EQ(r.status == RtfStatus::NotRtf, notRtf) << e.producer;
-    if (notRtf || e.libreoffice != "ok" || kDiffer.count(e.path)) continue;
-    const auto ours = words(plainText(r.document));
+    if (e.producer.rfind("not RTF", 0) == 0) {
+      EXPECT_EQ(r.status, RtfStatus::NotRtf);
+    }
+    if (e.libreoffice != "ok" || kDiffer.count(e.path)) continue;
+    // What we do not take for RTF the program loads as plain text, as LibreOffice does.
+    const auto ours = words(r.status == RtfStatus::NotRtf ? asPlainText(bytes) : plainText(r.document));
     const auto theirs = words(slurp(kCorpus / "read-by" / "libreoffice" / (e.path + ".txt")));
     ++compared;
     if (ours == theirs) continue;

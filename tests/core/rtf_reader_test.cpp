@@ -86,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"symbol_field_without_result",
                  R"({\rtf1 a{\field{\*\fldinst SYMBOL 174 \\f "Symbol"}{\fldrslt }}b{\field{\*\fldinst {SYMBOL 0x41}}}c})",
                  "a\u00AEbAc"},
+        TextCase{"macrobutton_shows_its_text",
+                 R"({\rtf1{\field{\*\fldinst MACROBUTTON Run Click h\'e9re }}.})", "Click h\u00E9re."},
         TextCase{"symbol_field_keeps_its_result", R"({\rtf1{\field{\*\fldinst SYMBOL 65}{\fldrslt x}}})", "x"},
         TextCase{"symbol_field_unicode", R"({\rtf1{\field{\*\fldinst SYMBOL 8364 \\u}}})", "\u20AC"},
         TextCase{"table_cells_become_tabs",
