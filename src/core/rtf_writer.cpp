@@ -13,13 +13,6 @@ namespace tavelin {
 
 namespace {
 
-// True for what a control word would swallow: letters and digits extend it, a space is
-// taken as its delimiter and a hyphen as the sign of a parameter.
-bool needsDelimiter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
-         c == '-';
-}
-
 class Writer {
  public:
   std::string run(const Document& doc) {
@@ -32,9 +25,12 @@ class Writer {
     for (std::size_t p = 0; p < doc.paragraphs.size(); ++p) {
       const Paragraph& para = doc.paragraphs[p];
       if (p == 0 || para.alignment != alignment_) {
-        word("\\pard");
+        // \plain too: some readers (pandoc) drop the character formatting at \pard, so all
+        // readers start the paragraph from the defaults.
+        word("\\pard\\plain");
         word(alignmentWord(para.alignment));
         alignment_ = para.alignment;
+        resetCharacterState();
       }
       for (const Run& r : para.runs) {
         if (r.text.empty()) continue;
@@ -130,6 +126,15 @@ class Writer {
     out_ += '}';
   }
 
+  void resetCharacterState() {
+    fontIndex_ = 0;
+    fontName_.clear();
+    charset_ = -1;
+    halfPoints_ = 24;
+    bold_ = italic_ = underline_ = strike_ = false;
+    colorIndex_ = 0;
+  }
+
   void number(int v) {
     char buf[16];
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
@@ -175,11 +180,13 @@ class Writer {
     if (color != colorIndex_) word("\\cf", colorIndex_ = color);
   }
 
-  // \uN takes a signed 16-bit N; characters past the BMP go as a surrogate pair.
+  // \uN takes a signed 16-bit N; characters past the BMP go as a surrogate pair. The space
+  // before the '?' fallback is the word's delimiter: some readers (pandoc) take a '?' right
+  // after the number for the delimiter and then skip the next character as the fallback.
   void unicodeUnit(char32_t u) {
     out_ += "\\u";
     number(u < 0x8000 ? int(u) : int(u) - 65536);
-    out_ += '?';
+    out_ += " ?";
     pendingDelimiter_ = false;
   }
 
@@ -210,7 +217,9 @@ class Writer {
         ++j;
       }
       if (j > i) {
-        if (pendingDelimiter_ && needsDelimiter(s[i])) out_ += ' ';
+        // A space ends every control word before text: a letter, digit or '-' would join the
+        // word, and some readers (pandoc) swallow any other character that ends it.
+        if (pendingDelimiter_) out_ += ' ';
         pendingDelimiter_ = false;
         out_.append(s.data() + i, j - i);
         i = j;
