@@ -1,5 +1,6 @@
 #include "app/remain.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -21,10 +22,12 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
+#include <QLayout>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolBar>
@@ -191,6 +194,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   connect(Editor, &TRichEdit::keyUp, this, [this](int key) { run([this, key] { EditorKeyUp(key); }); });
   connect(Editor, &TRichEdit::fileDropped, this, [this](const QString& f) { DropFile(f); });
   connect(Editor, &QTextEdit::undoAvailable, this, &TMainForm::ActionList_EditUpdate);
+  connect(Editor, &QTextEdit::selectionChanged, this, &TMainForm::ActionList_EditUpdate);
+  connect(Editor, &QTextEdit::textChanged, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::copyAvailable, this, &TMainForm::ActionList_EditUpdate);
   connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::ActionList_EditUpdate);
 
@@ -200,7 +205,11 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() {
+  // Children die after the editor; their last signals must not reach handlers that use it.
+  for (QObject* o : std::initializer_list<QObject*>{ColorBox, FontName, FontSize, Editor, StandardToolBar})
+    o->blockSignals(true);
+}
 
 void TMainForm::run(const std::function<void()>& handler) { guarded(this, handler); }
 
@@ -425,6 +434,7 @@ void TMainForm::FormCreate() {
   f.setForeground(QColor(0, 0, 0));
   Editor->setDefaultFormat(f);
   Editor->SetModified(false);
+  ActionList_EditUpdate();
 }
 
 void TMainForm::FillFontNames() {
@@ -917,9 +927,33 @@ void TMainForm::EditUseCBTFontExecute() {
 
 // ---- view modes ----
 
-void TMainForm::ViewToolBarExecute() { StandardToolBar->setVisible(ViewToolBar->isChecked()); }
+void TMainForm::keepView(const std::function<void()>& change) {
+  // A bar or frame change resizes the editor; the learner's place in the text
+  // stays. Qt lays long documents out lazily, so the blocks on screen are laid
+  // out first, or the scroll range would still be short.
+  QAbstractTextDocumentLayout* layout = Editor->document()->documentLayout();
+  const QTextBlock top = Editor->cursorForPosition(QPoint(0, 0)).block();
+  const QTextBlock bottom = Editor->cursorForPosition(QPoint(0, Editor->viewport()->height())).block();
+  const int offset = Editor->verticalScrollBar()->value() - int(layout->blockBoundingRect(top).y());
+  const QTextCursor cursor = Editor->textCursor();
+  setUpdatesEnabled(false);
+  change();
+  // Deliver the resizes the change posted (no input), so the view is restored after them.
+  QCoreApplication::sendPostedEvents();
+  if (QMainWindow::layout()) QMainWindow::layout()->activate();
+  Editor->setTextCursor(cursor);
+  layout->blockBoundingRect(bottom.next().isValid() ? bottom.next() : bottom);
+  Editor->verticalScrollBar()->setValue(int(layout->blockBoundingRect(top).y()) + offset);
+  setUpdatesEnabled(true);
+}
 
-void TMainForm::ViewStatusBarExecute() { StatusBar->setVisible(ViewStatusBar->isChecked()); }
+void TMainForm::ViewToolBarExecute() {
+  keepView([this] { StandardToolBar->setVisible(ViewToolBar->isChecked()); });
+}
+
+void TMainForm::ViewStatusBarExecute() {
+  keepView([this] { StatusBar->setVisible(ViewStatusBar->isChecked()); });
+}
 
 void TMainForm::ViewTitleExecute() {
   if (ViewTitle->isChecked()) applyFrame(Frame::Sizeable, stayOnTop_);
@@ -936,27 +970,23 @@ void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
   // caret, the selection and the view are untouched; only the inside's place is kept.
   const QRect inside = geometry();
   const bool maximized = isMaximized() && frame != Frame::SizeToolWin;
-  const int scroll = Editor->verticalScrollBar()->value();
-  const QTextCursor cursor = Editor->textCursor();
   Qt::WindowFlags flags = Qt::Window;
   if (frame == Frame::None) flags |= Qt::FramelessWindowHint;
   if (frame == Frame::SizeToolWin)
     flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
   if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
-  setUpdatesEnabled(false);
-  setWindowFlags(flags);
-  frame_ = frame;
-  stayOnTop_ = stayOnTop;
-  if (maximized) {
-    showMaximized();
-  } else {
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    setGeometry(inside);
-    show();
-  }
-  Editor->setTextCursor(cursor);
-  Editor->verticalScrollBar()->setValue(scroll);
-  setUpdatesEnabled(true);
+  keepView([&] {
+    setWindowFlags(flags);
+    frame_ = frame;
+    stayOnTop_ = stayOnTop;
+    if (maximized) {
+      showMaximized();
+    } else {
+      setWindowState(windowState() & ~Qt::WindowMaximized);
+      setGeometry(inside);
+      show();
+    }
+  });
 }
 
 // ---- printing ----

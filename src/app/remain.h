@@ -148,6 +148,7 @@ class TMainForm : public QMainWindow {
   void loadDocument(const std::string& bytes);
   std::string readDocumentBytes(const QString& fileName);
   void applyFrame(Frame frame, bool stayOnTop);
+  void keepView(const std::function<void()>& change);
   void requirePrinter();
   int confirm(const QString& text);
   void run(const std::function<void()>& handler);

@@ -1,10 +1,13 @@
 #include "app/rich_edit.h"
 
+#include "app/document_bridge.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -69,6 +72,8 @@ QString TTextAttributes::Name() const {
 void TTextAttributes::SetName(const QString& name) {
   QTextCharFormat f;
   f.setFontFamilies(QStringList{name.left(TRichEdit::kMaxFaceLength)});
+  // The old face's character set does not carry over to the new face.
+  f.setProperty(CharsetProperty, 0);
   merge(f);
 }
 
@@ -202,10 +207,12 @@ QTextDocument* TRichEdit::newDocument() const {
 }
 
 void TRichEdit::replaceDocument(QTextDocument* document) {
-  QTextDocument* old = this->document();
+  // Qt deletes a document it created itself; one we handed it is ours to delete.
+  QPointer<QTextDocument> old = this->document();
+  const bool ours = old && old->parent() == this;
   if (document->parent() != this) document->setParent(this);
   setDocument(document);
-  if (old && old != document && old->parent() == this) old->deleteLater();
+  if (ours && old && old != document) delete old;
   attachDocument();
   emit modifiedChanged(document->isModified());
 }

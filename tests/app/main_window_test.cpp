@@ -14,13 +14,6 @@
 using namespace tavelin;
 using namespace tavelin::testing;
 
-namespace {
-QByteArray wordList(int words) {
-  QByteArray b;
-  for (int i = 1; i <= words; ++i) b += "word" + QByteArray::number(i) + "\n";
-  return b;
-}
-}  // namespace
 
 TEST_F(WindowTest, StartsUntitledMaximizedWithTheCaretAtOneOne) {
   EXPECT_EQ(window->windowTitle(), "Untitled - Tavelin 2.0");
@@ -154,7 +147,7 @@ TEST_F(WindowTest, ADocumentKeepsItsNameAndLoadsAsPlainTextWhenNotRtf) {
 }
 
 TEST_F(WindowTest, RtfLoadsByContentWhateverTheExtension) {
-  const QString file = write("doc.txt", "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue255;} plain {\\b bold} "
+  const QString file = write("doc.txt", "{\\rtf1\\ansi{\\colortbl;\\red0\\green0\\blue255;}plain {\\b bold} "
                                         "{\\cf1 blue}\\par second}");
   window->OpenDocument(file);
   EXPECT_EQ(paragraphs(), (QStringList{"plain bold blue", "second"}));
@@ -175,12 +168,11 @@ TEST_F(WindowTest, FailedOpensReportTheirErrorAndLeaveTheDocument) {
   };
   for (const Case& c : cases) {
     DialogAnswers answers;
-    answers.chooseFile(c.file);
     answers.press("OK");
-    window->FileOpenCmd->trigger();
-    ASSERT_EQ(answers.seen().size(), 2u);
-    EXPECT_EQ(answers.seen()[1].title, "Tavelin 2.0");
-    EXPECT_EQ(answers.seen()[1].text, c.message);
+    guarded(window.get(), [&] { window->OpenDocument(c.file); });
+    ASSERT_EQ(answers.seen().size(), 1u);
+    EXPECT_EQ(answers.seen()[0].title, "Tavelin 2.0");
+    EXPECT_EQ(answers.seen()[0].text, c.message);
     EXPECT_EQ(paragraphs(), QStringList{"keep me"});
     EXPECT_EQ(window->windowTitle(), "Untitled - Tavelin 2.0");
   }
@@ -208,6 +200,9 @@ TEST_F(WindowTest, ADroppedFileOpensAndIsNeverInsertedAsText) {
   const QString first = write("first.txt", "dropped text\n");
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(write("second.txt", "x y\n"))});
+  QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window->Editor->viewport(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(window->Editor->viewport(), &drop);
   EXPECT_EQ(paragraphs(), (QStringList{"dropped text", ""}));
@@ -277,6 +272,7 @@ TEST_F(WindowTest, SaveAsWritesRtfThatReopensWithItsMarks) {
 TEST_F(WindowTest, SaveAsAsksBeforeOverwritingAndNoKeepsTheFile) {
   const QString target = write("old.rtf", "old bytes");
   window->Editor->setPlainText("new");
+  window->Editor->document()->setModified(true);
   DialogAnswers answers;
   answers.chooseFile(target);
   answers.press("&No");

@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -20,7 +22,11 @@
 #include <functional>
 #include <memory>
 
+#include "app/errors.h"
 #include "app/remain.h"
+
+// Readable failure messages for Qt strings.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace tavelin::testing {
 
@@ -59,8 +65,10 @@ class DialogAnswers : public QObject {
     then([path](QWidget* w) {
       auto* d = qobject_cast<QFileDialog*>(w);
       ASSERT_TRUE(d) << "expected a file dialog, got " << w->metaObject()->className();
-      d->selectFile(path);
-      d->accept();
+      // Typed into the name box, as a user would; selectFile ignores names that do not exist yet.
+      d->setDirectory(QFileInfo(path).absolutePath());
+      if (auto* name = d->findChild<QLineEdit*>("fileNameEdit")) name->setText(QFileInfo(path).fileName());
+      QMetaObject::invokeMethod(d, "accept");
     });
   }
   void cancelDialog() {
