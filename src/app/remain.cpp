@@ -968,7 +968,8 @@ void TMainForm::ViewStayOnTopExecute() {
 void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
   // The editor lives on through a frame change: the document, its marks, the
   // caret, the selection and the view are untouched; only the inside's place is kept.
-  const QRect inside = geometry();
+  // Leaving a maximized window for the tool window gives back its normal size.
+  const QRect inside = isMaximized() ? normalGeometry() : geometry();
   const bool maximized = isMaximized() && frame != Frame::SizeToolWin;
   Qt::WindowFlags flags = Qt::Window;
   if (frame == Frame::None) flags |= Qt::FramelessWindowHint;
@@ -986,6 +987,9 @@ void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
       setGeometry(inside);
       show();
     }
+    // The re-created window takes the keyboard back, so the next F-key reaches it.
+    activateWindow();
+    raise();
   });
 }
 
