@@ -177,6 +177,7 @@ char32_t nextUtf8(std::string_view s, std::size_t& i) {
     return kReplacementChar;
   }
   i += std::size_t(len);
+  if (c == 0xFFFE || c == 0xFFFF) return kReplacementChar;
   return c;
 }
 

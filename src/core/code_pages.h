@@ -75,7 +75,8 @@ class CodePage {
 int codePageOfCharset(int charset);
 
 // Reads one code point of UTF-8 at i and moves past it; a malformed or overlong sequence,
-// a surrogate or a value past U+10FFFF gives U+FFFD and moves one byte.
+// a surrogate or a value past U+10FFFF gives U+FFFD and moves one byte. The non-characters
+// U+FFFE and U+FFFF, which no text holds, read as U+FFFD too.
 char32_t nextUtf8(std::string_view s, std::size_t& i);
 
 // Appends the UTF-8 form of a code point; surrogates and values past U+10FFFF become U+FFFD.

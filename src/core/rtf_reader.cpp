@@ -204,6 +204,13 @@ bool isAscii(std::string_view s) {
   return acc < 0x80;
 }
 
+// What text may hold of a code point: surrogates, the non-characters U+FFFE and U+FFFF and
+// values past U+10FFFF become U+FFFD.
+char32_t textChar(char32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) return kReplacementChar;
+  return c;
+}
+
 std::size_t encodeUtf8(char32_t c, char* buf) {
   if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacementChar;
   if (c < 0x80) {
@@ -261,6 +268,7 @@ class Reader {
         case RtfTokenKind::Word: word(t); break;
         case RtfTokenKind::Symbol: symbol(t.symbol); break;
         case RtfTokenKind::HexByte: {
+          if (t.byte == 0) break;  // a NUL is no character of a document
           char b = char(t.byte);
           text(std::string_view(&b, 1), true);
           break;
@@ -649,7 +657,7 @@ class Reader {
         if (v < 0) v += 65536;
         if (v <= 0 || v > 0xFFFF) break;
         decodeFontBytes();
-        if (fontDef_.name.size() < kMaxFontNameBytes) appendUtf8(fontDef_.name, char32_t(v));
+        if (fontDef_.name.size() < kMaxFontNameBytes) appendUtf8(fontDef_.name, textChar(char32_t(v)));
         break;
       }
       default: break;
@@ -759,7 +767,7 @@ class Reader {
 
   void outChar(char32_t c) {
     char buf[4];
-    out(std::string_view(buf, encodeUtf8(c, buf)));
+    out(std::string_view(buf, encodeUtf8(textChar(c), buf)));
   }
 
   void out(std::string_view s) {

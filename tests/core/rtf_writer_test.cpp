@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -220,6 +223,28 @@ TEST(WriterRoundTrip, ReadingWhatWasWrittenGivesTheDocument) {
     ASSERT_EQ(r.document, normalized(d)) << "case " << i << "\n" << rtf;
     ASSERT_EQ(writeRtf(r.document), rtf) << "case " << i;
   }
+}
+
+// Every fixture, and so every minimized fuzz finding: what was read writes and reads back the same.
+TEST(WriterRoundTrip, Fixtures) {
+  int seen = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(std::filesystem::path(TAVELIN_TEST_DATA) / "rtf")) {
+    if (!e.is_regular_file() || e.path().extension() != ".rtf") continue;
+    ++seen;
+    SCOPED_TRACE(e.path().string());
+    std::ifstream f(e.path(), std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    const RtfReadResult first = readRtf(ss.str());
+    if (first.status == RtfStatus::NotRtf) continue;
+    const std::string rtf = writeRtf(first.document);
+    EXPECT_TRUE(isSevenBit(rtf) && bracesBalance(rtf));
+    const RtfReadResult second = readRtf(rtf);
+    EXPECT_EQ(second.status, RtfStatus::Ok);
+    EXPECT_EQ(second.document, normalized(first.document));
+    EXPECT_EQ(writeRtf(second.document), rtf);
+  }
+  EXPECT_GT(seen, 0);
 }
 
 TEST(WriterRoundTrip, InvalidTextBecomesReplacementOnce) {
