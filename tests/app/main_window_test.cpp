@@ -244,12 +244,7 @@ TEST_F(WindowTest, CaretPositionCountsLinesAndColumnsFromOne) {
 
 TEST_F(WindowTest, SaveAsWritesRtfThatReopensWithItsMarks) {
   openWordList(write("w.txt", "abate\nabscond\n"));
-  QTextCursor c(window->Editor->document());
-  c.setPosition(9);
-  c.setPosition(14, QTextCursor::KeepAnchor);
-  QTextCharFormat silver;
-  silver.setForeground(QColor(192, 192, 192));
-  c.mergeCharFormat(silver);
+  colorText(9, 14, QColor(192, 192, 192));
 
   const QString target = path("sheet.txt");  // RTF whatever the extension
   DialogAnswers answers;

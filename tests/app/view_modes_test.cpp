@@ -35,12 +35,7 @@ class ViewModesTest : public WindowTest {
     for (int i = 1; i <= 800; ++i) list += "word" + QByteArray::number(i) + "\n";
     openWordList(write("w.txt", list));
     // A silver mark, a selection and a scrolled view.
-    QTextCursor c(window->Editor->document());
-    c.setPosition(9);
-    c.setPosition(14, QTextCursor::KeepAnchor);
-    QTextCharFormat silver;
-    silver.setForeground(QColor(192, 192, 192));
-    c.mergeCharFormat(silver);
+    colorText(9, 14, QColor(192, 192, 192));
     window->Editor->SetSelection(3000, 5);
     QApplication::processEvents();
     window->Editor->verticalScrollBar()->setValue(300);

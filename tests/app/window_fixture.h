@@ -151,6 +151,15 @@ class WindowTest : public ::testing::Test {
     answers.press("OK");
     window->OpenDocument(file);
   }
+  // Gives characters [from, to) an explicit colour, as a mark does.
+  void colorText(int from, int to, const QColor& color) {
+    QTextCursor c(window->Editor->document());
+    c.setPosition(from);
+    c.setPosition(to, QTextCursor::KeepAnchor);
+    QTextCharFormat f;
+    f.setForeground(color);
+    c.mergeCharFormat(f);
+  }
   QString panel(int i) const {
     return (i == 0 ? window->Panel0 : i == 1 ? window->Panel1 : window->Panel2)->text();
   }
