@@ -185,6 +185,7 @@ struct FontDef {
   std::size_t depth = 0;
   std::string name;   // decoded so far
   std::string bytes;  // 8-bit bytes not yet decoded
+  char32_t high = 0;  // a high surrogate waiting for its low half
 };
 
 struct FieldState {
@@ -657,7 +658,17 @@ class Reader {
         if (v < 0) v += 65536;
         if (v <= 0 || v > 0xFFFF) break;
         decodeFontBytes();
-        if (fontDef_.name.size() < kMaxFontNameBytes) appendUtf8(fontDef_.name, textChar(char32_t(v)));
+        auto c = char32_t(v);
+        if (c >= 0xDC00 && c <= 0xDFFF && fontDef_.high) {
+          c = 0x10000 + ((fontDef_.high - 0xD800) << 10) + (c - 0xDC00);
+          fontDef_.high = 0;
+        }
+        flushFontHigh();
+        if (c >= 0xD800 && c <= 0xDBFF) {
+          fontDef_.high = c;
+        } else if (fontDef_.name.size() < kMaxFontNameBytes) {
+          appendUtf8(fontDef_.name, textChar(c));
+        }
         break;
       }
       default: break;
@@ -673,6 +684,13 @@ class Reader {
     return docCodePage_;
   }
 
+  // A high surrogate not followed by its low half.
+  void flushFontHigh() {
+    if (!fontDef_.high) return;
+    fontDef_.high = 0;
+    if (fontDef_.name.size() < kMaxFontNameBytes) appendUtf8(fontDef_.name, kReplacementChar);
+  }
+
   void decodeFontBytes() {
     if (fontDef_.bytes.empty()) return;
     // A symbol font's own name is in plain letters.
@@ -684,6 +702,7 @@ class Reader {
 
   void fontText(std::string_view s, bool fromHex) {
     if (!fontDef_.open) return;
+    flushFontHigh();
     for (char c : s) {
       if (c == ';' && !fromHex) {
         finishFontDef();
@@ -695,6 +714,7 @@ class Reader {
 
   void finishFontDef() {
     decodeFontBytes();
+    flushFontHigh();
     fontDef_.open = false;
     if (fonts_.size() >= kMaxFonts && !fonts_.count(fontDef_.id)) return;
     Font f;

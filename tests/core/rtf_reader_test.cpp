@@ -396,6 +396,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"no_font_table", "{\\rtf1 x}", "x", [](const CharFormat& f) { EXPECT_EQ(f.fontName, ""); }},
         FormatCase{"old_font_table_without_groups", "{\\rtf1{\\fonttbl\\f0\\fswiss Helv;\\f1\\fmodern Cour;}\\f1 x}",
                    "x", [](const CharFormat& f) { EXPECT_EQ(f.fontName, "Cour"); }},
+        FormatCase{"surrogate_pair_in_face", "{\\rtf1{\\fonttbl{\\f0 A\\u-10179?\\u-8704?\\u-10179?B;}}x}", "x",
+                   [](const CharFormat& f) { EXPECT_EQ(f.fontName, "A\U0001F600\uFFFDB"); }},
         FormatCase{"noncharacter_in_face", "{\\rtf1{\\fonttbl{\\f0 A\\u-2?;}}x}", "x",
                    [](const CharFormat& f) { EXPECT_EQ(f.fontName, "A\uFFFD"); }},
         FormatCase{"escaped_semicolon_in_face", "{\\rtf1{\\fonttbl{\\f0 A\\'3bB;}}x}", "x",
