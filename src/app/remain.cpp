@@ -790,6 +790,10 @@ TTextAttributes TMainForm::CurrentAttributes() {
 }
 
 void TMainForm::SelectionChange() {
+  // The trimming below reports a selection change and so runs this again inside
+  // itself. That run must leave the selection alone: trimming a selection that
+  // begins with blanks again would shorten it once more, down to nothing.
+  const bool nested = FSyncingToolbar;
   const FlagScope syncing(FSyncingToolbar);
   TTextAttributes attributes = Editor->SelectionAttributes();
   BoldButton->setChecked(attributes.Style() & TTextAttributes::fsBold);
@@ -798,7 +802,7 @@ void TMainForm::SelectionChange() {
   const QString size = QString::number(attributes.Size());
   if (FontSize->text() != size) FontSize->setText(size);
   if (FontName->currentText() != attributes.Name()) FontName->setEditText(attributes.Name());
-  if (Editor->SelectionLength() > 0) {
+  if (!nested && Editor->SelectionLength() > 0) {
     // Blanks and line breaks at both ends leave the selection; its start stays.
     const QString text = Editor->SelectedText();
     const std::string utf8 = text.toStdString();
