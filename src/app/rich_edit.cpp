@@ -331,8 +331,17 @@ void TRichEdit::selectWordAt(int position) {
 }
 
 void TRichEdit::mouseDoubleClickEvent(QMouseEvent* e) {
-  QTextEdit::mouseDoubleClickEvent(e);
-  if (e->button() == Qt::LeftButton) selectWordAt(cursorForPosition(e->position().toPoint()).position());
+  if (e->button() != Qt::LeftButton) {
+    QTextEdit::mouseDoubleClickEvent(e);
+    return;
+  }
+  // Taken as a plain press, then the word is selected: Qt's own double click
+  // would make a quick next click select the whole paragraph, and that click's
+  // release would mark the whole row.
+  QMouseEvent press(QEvent::MouseButtonPress, e->position(), e->scenePosition(), e->globalPosition(),
+                    e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+  QTextEdit::mousePressEvent(&press);
+  selectWordAt(cursorForPosition(e->position().toPoint()).position());
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
