@@ -70,7 +70,6 @@ class MarkingTest : public WindowTest {
     QTest::mouseDClick(viewport(), Qt::LeftButton, {}, p);
     if (between) between();
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, p);
-    tick += 150;
   }
   void doubleClickChar(int position, std::uint32_t gap = 200) { doubleClick(charPoint(position), gap); }
   // The study sheet of `words`, all in explicit black.
@@ -199,14 +198,16 @@ TEST_F(MarkingTest, ADraggedSelectionFinishedQuicklyTakesTheColourAfterItsFirstC
     // The drag runs on past the second word into the blanks after it; the
     // selection tracking drops them.
     QTest::mousePress(viewport(), Qt::LeftButton, {}, caretPoint(from));
-    fprintf(stderr, "after press: %d %d; dbl at %d,%d press at %d,%d\n", editor()->SelectionStart(), editor()->SelectionLength(), charPoint(from+1).x(), charPoint(from+1).y(), caretPoint(from).x(), caretPoint(from).y());
     QTest::mouseMove(viewport(), caretPoint(to + 4));
     tick += r.gap;
     QTest::mouseRelease(viewport(), Qt::LeftButton, {}, caretPoint(to + 4));
     const bool marked = r.gap <= 500;
     expectColors(from, from + int(qstrlen(r.from)), r.expected, "first word");
-    if (marked) expectColors(from, to, r.expected, "selection");
-    else expectColors(find(r.to, r.block), to, clBlack, "second word");
+    if (marked) {
+      expectColors(from, to, r.expected, "selection");
+    } else {
+      expectColors(find(r.to, r.block), to, clBlack, "second word");
+    }
     expectColors(to, to + 4, clBlack, "blanks after the selection");
     EXPECT_EQ(editor()->SelectionStart(), from);
     EXPECT_EQ(editor()->SelectionLength(), marked ? 0 : to - from);
@@ -261,6 +262,9 @@ TEST_F(MarkingTest, ApostrophesAndHyphensInsideAWordBelongToIt) {
     SCOPED_TRACE(r.at);
     const int click = int(text.indexOf(at, r.at == std::string_view("roll") ? text.indexOf("--") + 2 : 0));
     ASSERT_GE(click, 0);
+    QTextCursor all(editor()->document());
+    all.select(QTextCursor::Document);
+    all.mergeCharFormat(colored(clBlack));
     const QPoint p = charPoint(click);
     QString selected;
     doubleClick(p, 200, [&] { selected = editor()->SelectedText(); });
@@ -269,7 +273,9 @@ TEST_F(MarkingTest, ApostrophesAndHyphensInsideAWordBelongToIt) {
     expectColors(start, start + int(word.size()), clSilver, "word");
     EXPECT_EQ(editor()->SelectionStart(), start);
     EXPECT_NE(colorAt(start + int(word.size())), clSilver);
-    if (start > 0) EXPECT_NE(colorAt(start - 1), clSilver);
+    if (start > 0) {
+      EXPECT_NE(colorAt(start - 1), clSilver);
+    }
   }
 }
 
@@ -314,6 +320,22 @@ TEST_F(MarkingTest, AMarkedSheetSavedAndReopenedGoesOnCycling) {
   doubleClickChar(black + 2);
   expectColors(black, black + 8, clSilver, "explicit black word, marked again");
   expectColors(find("abscond"), find("abscond") + 7, clBlack, "untouched word");
+}
+
+TEST_F(MarkingTest, AQuickThirdClickIsAPlainClick) {
+  sheet("abate\naberrant\nabscond\n");
+  const int word = find("aberrant");
+  const QPoint p = charPoint(word + 3);
+  doubleClick(p);
+  // The learner clicks once more on the same letter at once: the row is not
+  // selected as a whole, so its release marks nothing.
+  tick += 100;
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, p);
+  expectColors(word, word + 8, clSilver, "word");
+  expectColors(0, word, clBlack, "row before the word");
+  expectColors(word + 8, word + 40, clBlack, "row after the word");
+  EXPECT_EQ(editor()->SelectionLength(), 0);
+  EXPECT_NEAR(editor()->SelectionStart(), word + 3, 1);
 }
 
 TEST_F(MarkingTest, APlainClickOnlyRestartsTheInterval) {
