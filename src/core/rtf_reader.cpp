@@ -31,7 +31,7 @@ constexpr int kDefaultHalfPoints = 24;
 // Fields nest for real only a few levels (a page number in a hyperlink); deeper ones are
 // read as plain groups.
 constexpr std::size_t kMaxFieldNesting = 32;
-// A field instruction is kept only to evaluate SYMBOL fields, which are short.
+// A field instruction is kept only to show SYMBOL and MACROBUTTON fields, which are short.
 constexpr std::size_t kMaxFieldInstruction = 128;
 
 enum class Dest : std::uint8_t {
@@ -40,7 +40,7 @@ enum class Dest : std::uint8_t {
   ColorTable,
   Skip,            // a destination we do not show
   Upr,             // \upr: the ANSI twin of a \ud group; only the \ud part is read
-  FieldInst,       // a field's instruction: not shown, kept for SYMBOL fields
+  FieldInst,       // a field's instruction: not shown, kept for SYMBOL and MACROBUTTON
 };
 
 enum class Act : std::uint8_t {
