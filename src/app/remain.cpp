@@ -982,6 +982,8 @@ void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
   if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
   keepView([&] {
     setWindowFlags(flags);
+    // A tool window would not end the program when it closes; this one must.
+    setAttribute(Qt::WA_QuitOnClose, true);
     frame_ = frame;
     stayOnTop_ = stayOnTop;
     if (maximized) {
