@@ -220,6 +220,49 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
 void TRichEdit::attachDocument() {
   connect(document(), &QTextDocument::modificationChanged, this, &TRichEdit::modifiedChanged,
           Qt::UniqueConnection);
+  connect(document(), &QTextDocument::contentsChange, this, &TRichEdit::noteContentsChange,
+          Qt::UniqueConnection);
+  staleFrom_ = 0;
+  staleTo_ = kAllBlocks;
+  blockCount_ = document()->blockCount();
+}
+
+void TRichEdit::noteContentsChange(int from, int /*removed*/, int added) {
+  if (sender() != document()) return;
+  const QTextDocument* d = document();
+  const int first = std::max(0, d->findBlock(from).blockNumber());
+  const QTextBlock end = d->findBlock(from + added);
+  const int last = end.isValid() ? end.blockNumber() : d->blockCount() - 1;
+  // Later blocks keep their counts, but their numbers shift when blocks come or go.
+  const bool shifted = d->blockCount() != blockCount_;
+  blockCount_ = d->blockCount();
+  staleTo_ = shifted && staleTo_ > first ? kAllBlocks : std::max(staleTo_, last + 1);
+  staleFrom_ = std::min(staleFrom_, first);
+}
+
+void TRichEdit::syncLineCounts(int lastBlock) const {
+  QTextDocument* d = document();
+  const qreal width = d->pageSize().width();
+  if (width <= 0) return;  // not laid out yet: every block counts as one line
+  if (width != syncedWidth_) {
+    syncedWidth_ = width;
+    staleFrom_ = 0;
+    staleTo_ = kAllBlocks;
+  }
+  const int end = std::min({staleTo_, lastBlock + 1, d->blockCount()});
+  if (staleFrom_ >= end) return;
+  // Qt lays long documents out lazily: the blocks up to the last one first.
+  d->documentLayout()->blockBoundingRect(d->findBlockByNumber(end - 1));
+  QTextBlock b = d->findBlockByNumber(staleFrom_);
+  for (int n = staleFrom_; n < end && b.isValid(); ++n, b = b.next()) {
+    const QTextLayout* layout = b.layout();
+    b.setLineCount(layout && layout->lineCount() > 0 ? layout->lineCount() : 1);
+  }
+  staleFrom_ = end;
+  if (staleFrom_ >= staleTo_) {
+    staleFrom_ = kAllBlocks;
+    staleTo_ = 0;
+  }
 }
 
 void TRichEdit::Clear() {
@@ -286,6 +329,7 @@ void TRichEdit::SetModified(bool modified) { document()->setModified(modified); 
 int TRichEdit::lineFromChar(int position) const {
   const QTextBlock block = document()->findBlock(position);
   if (!block.isValid()) return 0;
+  syncLineCounts(block.blockNumber());
   int inBlock = 0;
   if (const QTextLayout* layout = block.layout(); layout && layout->lineCount() > 0) {
     const QTextLine line = layout->lineForTextPosition(position - block.position());
@@ -306,7 +350,10 @@ int TRichEdit::lineIndex(int line) const {
   return block.position();
 }
 
-int TRichEdit::lineCount() const { return document()->lineCount(); }
+int TRichEdit::lineCount() const {
+  syncLineCounts(document()->blockCount() - 1);
+  return document()->lineCount();
+}
 
 void TRichEdit::selectWordAt(int position) {
   const QTextBlock block = document()->findBlock(position);

@@ -115,8 +115,18 @@ class TRichEdit : public QTextEdit {
  private:
   void attachDocument();
   void selectWordAt(int position);
+  void noteContentsChange(int from, int removed, int added);
+  void syncLineCounts(int lastBlock) const;
 
   QTextCharFormat defaultFormat_;
+  // Qt's rich-text layout keeps no running count of laid-out lines per block,
+  // so the editor writes each block's count itself. Blocks from staleFrom_ up
+  // to (not including) staleTo_ may hold an old count; the rest are up to date.
+  static constexpr int kAllBlocks = 1 << 30;
+  mutable int staleFrom_ = 0;
+  mutable int staleTo_ = kAllBlocks;
+  mutable qreal syncedWidth_ = -1;
+  int blockCount_ = 0;
 };
 
 // The first local file among dropped or pasted URLs, or "".
