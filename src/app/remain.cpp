@@ -151,7 +151,9 @@ void TColorBox::SetSelected(ColorRef color) {
 
 void TColorBox::hidePopup() {
   QComboBox::hidePopup();
-  emit closedUp();
+  // A pick from the list becomes the current entry only after the list has
+  // closed, so the event waits until then.
+  QTimer::singleShot(0, this, &TColorBox::closedUp);
 }
 
 // ---- construction ----
@@ -186,7 +188,12 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
 
   connect(Editor, &QTextEdit::selectionChanged, this, [this] { run([this] { SelectionChange(); }); });
-  connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] { ShowCaretPosition(); });
+  // A caret that moves with nothing selected is a selection change too, though Qt
+  // reports it only as a move: the tool bar follows the caret.
+  connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] {
+    if (Editor->textCursor().hasSelection()) ShowCaretPosition();
+    else run([this] { SelectionChange(); });
+  });
   connect(Editor, &QTextEdit::textChanged, this, [this] { RichEditChange(); });
   connect(Editor, &TRichEdit::modifiedChanged, this, [this] { RichEditChange(); });
   connect(Editor, &TRichEdit::mouseReleased, this, [this] { run([this] { EditorMouseUp(); }); });
@@ -918,6 +925,13 @@ void TMainForm::SelectFont() {
 
 void TMainForm::EditUseCBTFontExecute() {
   Editor->SelectAll();
+  // The selection tracking has trimmed the blanks at the ends off that
+  // selection; the face still goes on every character, the sheet's last word too.
+  if (Editor->SelectionLength() != Editor->document()->characterCount() - 1) {
+    const QSignalBlocker quiet(Editor);
+    Editor->SelectAll();
+  }
+  ActionList_EditUpdate();
   Editor->SelectionAttributes().SetName("CBT");
   int index = -1;
   for (int i = 0; i < FontName->count(); ++i)
