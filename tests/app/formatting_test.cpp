@@ -1,0 +1,693 @@
+// The tool bar follows the selection (with the trimming of its ends and the
+// caret position), and each formatting command reaches exactly its target.
+#include <QAbstractTextDocumentLayout>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QListView>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <algorithm>
+#include <optional>
+
+#include "window_fixture.h"
+
+using namespace tavelin;
+using namespace tavelin::testing;
+
+namespace {
+
+constexpr ColorRef kRed = 0x0000FF;
+constexpr ColorRef kOddBlue = 0x996633;  // 0x336699 as RGB: outside the sixteen
+
+struct Look {
+  const char* face = nullptr;  // none: the format names no face
+  double points = 12;
+  bool bold = false, italic = false, underline = false, strike = false;
+  std::optional<ColorRef> color = clBlack;  // none: automatic
+};
+
+QTextCharFormat formatOf(const Look& l) {
+  QTextCharFormat f;
+  if (l.face) f.setFontFamilies(QStringList{l.face});
+  f.setFontPointSize(l.points);
+  f.setFontWeight(l.bold ? QFont::Bold : QFont::Normal);
+  f.setFontItalic(l.italic);
+  f.setFontUnderline(l.underline);
+  f.setFontStrikeOut(l.strike);
+  if (l.color) f.setForeground(QColor(redOf(*l.color), greenOf(*l.color), blueOf(*l.color)));
+  return f;
+}
+
+ColorRef colorOf(const QTextCharFormat& f) {
+  if (!f.hasProperty(QTextFormat::ForegroundBrush) || f.foreground().style() == Qt::NoBrush) return clWindowText;
+  const QColor q = f.foreground().color();
+  return rgbColor(std::uint8_t(q.red()), std::uint8_t(q.green()), std::uint8_t(q.blue()));
+}
+
+QString faceOf(const QTextCharFormat& f) {
+  const QStringList families = f.fontFamilies().toStringList();
+  return families.isEmpty() ? QString() : families.first();
+}
+
+class FormattingTest : public WindowTest {
+ protected:
+  TRichEdit* editor() const { return window->Editor; }
+
+  // Paragraphs of runs; each paragraph gets its alignment.
+  struct Para {
+    Qt::Alignment alignment;
+    std::vector<std::pair<QString, Look>> runs;
+  };
+  void document(const std::vector<Para>& paras) {
+    editor()->Clear();
+    QTextCursor c(editor()->document());
+    for (size_t i = 0; i < paras.size(); ++i) {
+      if (i > 0) c.insertBlock();
+      QTextBlockFormat b;
+      b.setAlignment(paras[i].alignment);
+      c.setBlockFormat(b);
+      for (const auto& [text, look] : paras[i].runs) c.insertText(text, formatOf(look));
+    }
+    editor()->SetSelection(0, 0);
+    editor()->SetModified(false);
+  }
+  // The format of the character at `position`.
+  QTextCharFormat at(int position) const {
+    QTextCursor c(editor()->document());
+    c.setPosition(position + 1);
+    return c.charFormat();
+  }
+  void select(int anchor, int position) {
+    QTextCursor c(editor()->document());
+    c.setPosition(anchor);
+    c.setPosition(position, QTextCursor::KeepAnchor);
+    editor()->setTextCursor(c);
+  }
+  void click(QAction* a) {
+    QWidget* w = window->StandardToolBar->widgetForAction(a);
+    ASSERT_TRUE(w);
+    QTest::mouseClick(w, Qt::LeftButton);
+  }
+  QToolButton* arrow(bool up) const {
+    return window->UpDown1->findChild<QToolButton*>(up ? "UpDown1Up" : "UpDown1Down");
+  }
+  QString html() const { return editor()->document()->toHtml(); }
+};
+
+// ---- selection tracking ----
+
+TEST_F(FormattingTest, TheToolBarFollowsTheSelectionWithoutChangingIt) {
+  document({
+      {Qt::AlignLeft,
+       {{"bold", {"DejaVu Serif", 12, true, false, false, false, clSilver}},
+        {" ", {}},
+        {"ital", {"Nimbus Sans", 10.5, false, true, false, false, kOddBlue}},
+        {" ", {}},
+        {"under", {"Frobnitz Grotesk", 9.9, false, false, true, false, std::nullopt}},
+        {" ", {}},
+        {"all", {"DejaVu Sans", 24, true, true, true, true, clBlue}}}},
+      {Qt::AlignHCenter, {{"centre", {nullptr, 14, false, false, false, false, kRed}}}},
+      {Qt::AlignRight, {{"right", {"DejaVu Sans", 20}}}},
+      {Qt::AlignJustify, {{"justified", {"DejaVu Sans", 8}}}},
+  });
+  const QString before = html();
+  const QString defaultFace = editor()->document()->defaultFont().family();
+  struct R {
+    const char* what;
+    int anchor, position;
+    bool bold, italic, underline;
+    const char* size;
+    QString face;
+    int colorEntry;  // -1: no entry
+    int align;       // 0 left, 1 right, 2 centre: the button that is down
+  };
+  const R rows[] = {
+      {"bold silver word", 0, 4, true, false, false, "12", "DejaVu Serif", 8, 0},
+      {"italic 10.5 pt word in an odd colour", 5, 9, false, true, false, "10", "Nimbus Sans", -1, 0},
+      {"caret inside the italic word", 7, 7, false, true, false, "10", "Nimbus Sans", -1, 0},
+      {"underlined automatic-colour word, made right to left", 15, 10, false, false, true, "9",
+       "Frobnitz Grotesk", -1, 0},
+      {"all styles, blue", 16, 19, true, true, true, "24", "DejaVu Sans", 12, 0},
+      {"centred red word without a face", 20, 26, false, false, false, "14", defaultFace, 9, 2},
+      {"right-aligned word", 27, 32, false, false, false, "20", "DejaVu Sans", 0, 1},
+      {"justified word: the buttons stay", 33, 42, false, false, false, "8", "DejaVu Sans", 0, 1},
+      {"back to the centred paragraph", 21, 21, false, false, false, "14", defaultFace, 9, 2},
+      {"justified caret after a centred paragraph", 35, 35, false, false, false, "8", "DejaVu Sans", 0, 2},
+  };
+  for (const R& r : rows) {
+    SCOPED_TRACE(r.what);
+    select(r.anchor, r.position);
+    EXPECT_FALSE(window->SyncingToolbar());
+    EXPECT_EQ(window->BoldButton->isChecked(), r.bold);
+    EXPECT_EQ(window->ItalicButton->isChecked(), r.italic);
+    EXPECT_EQ(window->UnderlineButton->isChecked(), r.underline);
+    EXPECT_EQ(window->FontSize->text(), r.size);
+    EXPECT_EQ(window->FontName->currentText(), r.face);
+    EXPECT_EQ(window->ColorBox->currentIndex(), r.colorEntry);
+    EXPECT_EQ(window->LeftAlign->isChecked(), r.align == 0);
+    EXPECT_EQ(window->RightAlign->isChecked(), r.align == 1);
+    EXPECT_EQ(window->CenterAlign->isChecked(), r.align == 2);
+  }
+  // Writing the controls applied nothing: their own handlers stood still.
+  EXPECT_EQ(html(), before);
+  EXPECT_FALSE(editor()->Modified());
+}
+
+TEST_F(FormattingTest, TheControlsAreWrittenUnderTheSyncingFlag) {
+  document({{Qt::AlignLeft, {{"small", {"DejaVu Sans", 9}}, {" big", {"DejaVu Serif", 30, true}}}}});
+  std::vector<bool> flagWhileWriting;
+  QObject::connect(window->FontSize, &QLineEdit::textChanged,
+                   [&] { flagWhileWriting.push_back(window->SyncingToolbar()); });
+  QObject::connect(window->FontName, &QComboBox::editTextChanged,
+                   [&] { flagWhileWriting.push_back(window->SyncingToolbar()); });
+  select(7, 9);
+  ASSERT_EQ(flagWhileWriting.size(), 2u);
+  EXPECT_TRUE(flagWhileWriting[0] && flagWhileWriting[1]);
+  EXPECT_FALSE(window->SyncingToolbar());
+}
+
+TEST_F(FormattingTest, TrimmingDropsBlanksAtTheEndsAndKeepsTheStart) {
+  struct Row {
+    const char* what;
+    QString text;
+    int anchor, position;
+    int start, length;
+  };
+  const Row rows[] = {
+      {"word and two spaces", "abcd  efgh", 0, 6, 0, 4},
+      {"the same, made right to left", "abcd  efgh", 6, 0, 0, 4},
+      {"two spaces and a word keep the spaces", "  abcd efgh", 0, 6, 0, 4},
+      {"leading blanks of a sheet row, trimmed once", "   001   abate   x", 0, 17, 0, 11},
+      {"trailing paragraph break dropped, inner one kept", "abcd\nefgh\nx", 0, 10, 0, 9},
+      {"trailing line break dropped", QString("abcd") + QChar(0x2028) + "efgh", 0, 5, 0, 4},
+      {"tabs count as blanks", "\tword\tx", 0, 6, 0, 4},
+      {"a no-break space is not a blank", QString("abcd") + QChar(0x00A0) + "x", 0, 5, 0, 5},
+      {"blanks and breaks only collapse to the start", "x   \n  \ny", 1, 8, 1, 0},
+      {"the same, made right to left", "x   \n  \ny", 8, 1, 1, 0},
+      {"nothing to trim", "abcd efgh", 5, 9, 5, 4},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    editor()->setPlainText(r.text);
+    const QString raw = editor()->document()->toRawText();
+    select(r.anchor, r.position);
+    EXPECT_EQ(editor()->SelectionStart(), r.start);
+    EXPECT_EQ(editor()->SelectionLength(), r.length);
+    EXPECT_EQ(editor()->document()->toRawText(), raw);
+  }
+}
+
+TEST_F(FormattingTest, TheCaretPositionCountsWrappedLinesAsLines) {
+  QString longParagraph;
+  for (int i = 0; i < 120; ++i) longParagraph += "wrapping ";
+  editor()->setPlainText(longParagraph + "\nnext paragraph");
+  const QTextBlock first = editor()->document()->firstBlock();
+  editor()->document()->documentLayout()->blockBoundingRect(first.next());
+  const QTextLayout* layout = first.layout();
+  ASSERT_GT(layout->lineCount(), 2);
+  const int secondLine = layout->lineAt(1).textStart();
+  struct Row {
+    int position;
+    QString panel;
+  };
+  const Row rows[] = {
+      {2, "Line:   1   Col:   3"},
+      {secondLine + 4, "Line:   2   Col:   5"},
+      {first.next().position() + 1,
+       QString::asprintf("Line: %3d   Col:   2", layout->lineCount() + 1)},
+  };
+  for (const Row& r : rows) {
+    editor()->SetSelection(r.position, 0);
+    EXPECT_EQ(panel(0), r.panel);
+  }
+  // A selection reports its start, whichever end the caret is at.
+  select(first.next().position() + 3, secondLine + 1);
+  EXPECT_EQ(panel(0), "Line:   2   Col:   2");
+}
+
+TEST_F(FormattingTest, CurrentAttributesAreTheSelectionsWhenTextIsSelected) {
+  document({{Qt::AlignLeft, {{"abc", {"DejaVu Sans", 12}}}}});
+  const double defaultPoints = editor()->defaultFormat().fontPointSize();
+  editor()->SetSelection(1, 1);
+  window->CurrentAttributes().SetSize(30);
+  EXPECT_EQ(at(1).fontPointSize(), 30);
+  EXPECT_EQ(at(0).fontPointSize(), 12);
+  EXPECT_EQ(at(2).fontPointSize(), 12);
+  EXPECT_EQ(editor()->defaultFormat().fontPointSize(), defaultPoints);
+  editor()->SetSelection(1, 0);
+  window->CurrentAttributes().SetSize(40);
+  EXPECT_EQ(editor()->defaultFormat().fontPointSize(), 40);
+  EXPECT_EQ(at(1).fontPointSize(), 30);
+}
+
+// ---- style and alignment buttons ----
+
+TEST_F(FormattingTest, StyleButtonsWithNothingSelectedSwitchTheDefaultAndTypingFormatOnly) {
+  struct Row {
+    const char* what;
+    QAction* TMainForm::*button;
+    std::function<bool(const QTextCharFormat&)> has;
+  };
+  const Row rows[] = {
+      {"bold", &TMainForm::BoldButton, [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::DemiBold; }},
+      {"italic", &TMainForm::ItalicButton, [](const QTextCharFormat& f) { return f.fontItalic(); }},
+      {"underline", &TMainForm::UnderlineButton, [](const QTextCharFormat& f) { return f.fontUnderline(); }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    editor()->Clear();
+    editor()->setFocus();
+    QTest::keyClicks(editor(), "plain words");
+    editor()->SetSelection(2, 0);  // the caret inside "plain"
+    click(window.get()->*r.button);
+    EXPECT_TRUE(r.has(editor()->defaultFormat()));
+    EXPECT_TRUE(r.has(editor()->currentCharFormat()));
+    for (int i = 0; i < 11; ++i) EXPECT_FALSE(r.has(at(i))) << "character " << i;
+    QTest::keyClicks(editor(), "X");
+    EXPECT_EQ(editor()->toPlainText(), "plXain words");
+    EXPECT_TRUE(r.has(at(2)));
+    EXPECT_FALSE(r.has(at(3)));
+    // The caret after the new letter reports it: the button is down, and a
+    // click switches the flag off again.
+    EXPECT_TRUE((window.get()->*r.button)->isChecked());
+    click(window.get()->*r.button);
+    EXPECT_FALSE(r.has(editor()->defaultFormat()));
+    EXPECT_TRUE(r.has(at(2)));
+  }
+}
+
+TEST_F(FormattingTest, AStyleButtonOnAMixedSelectionSpreadsTheFlagsReportedForIt) {
+  document({{Qt::AlignLeft,
+             {{"out", {"DejaVu Sans", 12, false, false, true}},
+              {"a", {"DejaVu Sans", 12, false, true}},
+              {"bc", {"DejaVu Sans", 12, false, false, true, true}},
+              {"de", {"DejaVu Sans", 12, true}},
+              {"out", {"DejaVu Sans", 12, false, false, true}}}}});
+  select(3, 8);
+  ASSERT_TRUE(window->ItalicButton->isChecked());
+  ASSERT_FALSE(window->BoldButton->isChecked());
+  click(window->BoldButton);
+  for (int i = 3; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(at(i).fontWeight(), QFont::Bold);
+    EXPECT_TRUE(at(i).fontItalic());
+    EXPECT_FALSE(at(i).fontUnderline());
+    EXPECT_FALSE(at(i).fontStrikeOut());
+  }
+  for (int i : {0, 1, 2, 8, 9, 10}) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(at(i).fontWeight(), QFont::Normal);
+    EXPECT_TRUE(at(i).fontUnderline());
+  }
+  EXPECT_EQ(editor()->SelectionStart(), 3);
+  EXPECT_EQ(editor()->SelectionLength(), 5);
+}
+
+TEST_F(FormattingTest, AlignmentButtonsAlignTheParagraphsOfTheSelectionByTheirTag) {
+  document({{Qt::AlignLeft, {{"one", {}}}}, {Qt::AlignLeft, {{"two", {}}}}, {Qt::AlignLeft, {{"three", {}}}}});
+  auto alignments = [this] {
+    std::vector<int> out;
+    for (QTextBlock b = editor()->document()->begin(); b.isValid(); b = b.next()) {
+      QTextCursor c(b);
+      editor()->setTextCursor(c);
+      out.push_back(editor()->ParagraphAttributes().Alignment());
+    }
+    return out;
+  };
+  struct Row {
+    const char* what;
+    int anchor, position;
+    QAction* TMainForm::*button;
+    std::vector<int> expected;
+  };
+  const Row rows[] = {
+      {"caret in the second paragraph", 5, 5, &TMainForm::CenterAlign, {0, 2, 0}},
+      {"the same button again", 6, 6, &TMainForm::CenterAlign, {0, 2, 0}},
+      {"selection over the first two", 1, 5, &TMainForm::RightAlign, {1, 1, 0}},
+      {"caret in the last", 10, 10, &TMainForm::CenterAlign, {1, 1, 2}},
+      {"all back to the left", 0, 13, &TMainForm::LeftAlign, {0, 0, 0}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    select(r.anchor, r.position);
+    click(window.get()->*r.button);
+    EXPECT_TRUE((window.get()->*r.button)->isChecked());
+    EXPECT_EQ(alignments(), r.expected);
+  }
+  EXPECT_EQ(editor()->toPlainText(), "one\ntwo\nthree");
+}
+
+// ---- font name and size ----
+
+TEST_F(FormattingTest, TheFontListHoldsEveryFamilySortedWithoutRegardToCase) {
+  QStringList names;
+  for (int i = 0; i < window->FontName->count(); ++i) names << window->FontName->itemText(i);
+  EXPECT_EQ(names.size(), QFontDatabase::families().size());
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) < 0;
+  }));
+  EXPECT_EQ(window->FontName->maxVisibleItems(), 10);
+}
+
+TEST_F(FormattingTest, APickFromTheFontListWritesItsEntryToTheTarget) {
+  const int serif = window->FontName->findText("DejaVu Serif");
+  const int mono = window->FontName->findText("DejaVu Sans Mono");
+  ASSERT_GE(serif, 0);
+  ASSERT_GE(mono, 0);
+  document({{Qt::AlignLeft, {{"abc def", {"DejaVu Sans", 12}}}}});
+  editor()->SetSelection(4, 3);
+  window->FontName->setCurrentIndex(serif);
+  for (int i = 4; i < 7; ++i) EXPECT_EQ(faceOf(at(i)), "DejaVu Serif");
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(faceOf(at(i)), "DejaVu Sans");
+
+  // Nothing selected: the default attributes and the typing format.
+  editor()->SetSelection(1, 0);
+  window->FontName->setCurrentIndex(mono);
+  EXPECT_EQ(faceOf(editor()->defaultFormat()), "DejaVu Sans Mono");
+  EXPECT_EQ(faceOf(editor()->currentCharFormat()), "DejaVu Sans Mono");
+  EXPECT_EQ(faceOf(at(1)), "DejaVu Sans");
+
+  // No entry selected writes an empty face: the text falls back to the
+  // document's face and stays whole.
+  editor()->SetSelection(0, 3);
+  window->FontName->setCurrentIndex(-1);
+  EXPECT_EQ(editor()->toPlainText(), "abc def");
+  editor()->SetSelection(0, 0);
+  editor()->SetSelection(0, 3);
+  EXPECT_EQ(window->FontName->currentText(), editor()->document()->defaultFont().family());
+  QTest::keyClicks(editor(), "x");
+  EXPECT_EQ(editor()->toPlainText(), "x def");
+}
+
+TEST_F(FormattingTest, FontSizeTextsApplyAsWholeNumbersOrReportTheirError) {
+  struct Row {
+    QString text;
+    std::optional<double> points;  // none: refused with the error report
+  };
+  const Row rows[] = {
+      {"", std::nullopt},
+      {"-3", TRichEdit::kMinPoints},
+      {"0", TRichEdit::kMinPoints},
+      {"1", 1},
+      {"500", 500},
+      {" 7", 7},
+      {"+9", 9},
+      {"$1F", 31},
+      {"0x10", 16},
+      {"x1a", 26},
+      {"100000", TRichEdit::kMaxPoints},
+      {"2147483647", TRichEdit::kMaxPoints},
+      {"-2147483648", TRichEdit::kMinPoints},
+      {"99999999999", std::nullopt},
+      {"abc", std::nullopt},
+      {"12abc", std::nullopt},
+      {"12 ", std::nullopt},
+      {"1.5", std::nullopt},
+      {"-", std::nullopt},
+      {"$", std::nullopt},
+  };
+  document({{Qt::AlignLeft, {{"abc def", {"DejaVu Sans", 12}}}}});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.text.toStdString());
+    editor()->SetSelection(0, 3);
+    {
+      QTextCursor c(editor()->document());
+      c.setPosition(0);
+      c.setPosition(3, QTextCursor::KeepAnchor);
+      c.mergeCharFormat(formatOf({"DejaVu Sans", 12}));
+    }
+    DialogAnswers answers;
+    if (!r.points) answers.press("OK");
+    window->FontSize->setText(r.text);
+    QApplication::processEvents();
+    EXPECT_TRUE(answers.allAnswered());
+    const double expected = r.points.value_or(12);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(at(i).fontPointSize(), expected) << "character " << i;
+    EXPECT_EQ(at(4).fontPointSize(), 12);
+    EXPECT_EQ(window->FontSize->text(), r.text);
+    if (!r.points) {
+      ASSERT_EQ(answers.seen().size(), 1u);
+      EXPECT_EQ(answers.seen()[0].title, "Tavelin 2.0");
+      EXPECT_EQ(answers.seen()[0].text, "'" + r.text + "' is not a valid integer value.");
+    }
+  }
+  EXPECT_EQ(editor()->toPlainText(), "abc def");
+}
+
+TEST_F(FormattingTest, TypedDigitsApplyAsTheyComeAndReachTheDefaultWithNothingSelected) {
+  document({{Qt::AlignLeft, {{"abc", {"DejaVu Sans", 12}}}}});
+  editor()->SetSelection(3, 0);
+  std::vector<double> applied;
+  window->FontSize->setFocus();
+  window->FontSize->selectAll();
+  QObject::connect(window->FontSize, &QLineEdit::textChanged,
+                   [&] { applied.push_back(editor()->defaultFormat().fontPointSize()); });
+  QTest::keyClicks(window->FontSize, "18");
+  // The handler ran before each of these readings: 1, then 18.
+  EXPECT_EQ(applied, (std::vector<double>{1, 18}));
+  EXPECT_EQ(editor()->currentCharFormat().fontPointSize(), 18);
+  EXPECT_EQ(at(0).fontPointSize(), 12);
+}
+
+TEST_F(FormattingTest, TheArrowsStepTheSizeWithinZeroToAHundred) {
+  document({{Qt::AlignLeft, {{"abc", {"DejaVu Sans", 12}}}}});
+  struct Row {
+    const char* from;
+    bool up;
+    const char* to;
+    double points;
+  };
+  const Row rows[] = {
+      {"12", true, "13", 13},   {"0", true, "1", 1},         {"99", true, "100", 100},
+      {"100", true, "100", 100}, {"12", false, "11", 11},    {"1", false, "0", TRichEdit::kMinPoints},
+      {"0", false, "0", TRichEdit::kMinPoints},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.from) + (r.up ? " up" : " down"));
+    editor()->SetSelection(0, 3);
+    window->FontSize->setText(r.from);
+    QTest::mouseClick(arrow(r.up), Qt::LeftButton);
+    EXPECT_EQ(window->FontSize->text(), r.to);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(at(i).fontPointSize(), r.points);
+  }
+  // The keyboard arrows in the size box step the same way.
+  window->FontSize->setText("20");
+  QTest::keyClick(window->FontSize, Qt::Key_Up);
+  EXPECT_EQ(window->FontSize->text(), "21");
+  QTest::keyClick(window->FontSize, Qt::Key_Down);
+  QTest::keyClick(window->FontSize, Qt::Key_Down);
+  EXPECT_EQ(window->FontSize->text(), "19");
+  EXPECT_EQ(at(0).fontPointSize(), 19);
+}
+
+// ---- colour box ----
+
+TEST_F(FormattingTest, ClosingTheColourListColoursTheSelectionOnly) {
+  struct Row {
+    const char* what;
+    int from, to;       // the selection
+    int pick;           // entry chosen in the open list; -1: closed without a choice
+    bool byKeyboard;    // the entry is chosen with the list closed
+    std::vector<ColorRef> after;  // colours of "abcdef" afterwards
+  };
+  const ColorRef S = clSilver, B = clBlue, R = kRed, O = kOddBlue, A = clWindowText, K = clBlack;
+  const std::vector<ColorRef> start = {S, B, B, O, A, K};
+  const Row rows[] = {
+      {"closed without a choice: the shown colour goes on the whole selection", 0, 3, -1, false,
+       {S, S, S, O, A, K}},
+      {"a pick from the list", 1, 4, 9, false, {S, R, R, R, A, K}},
+      {"nothing selected", 2, 2, 9, false, start},
+      {"a choice with the list closed applies nothing", 0, 3, 12, true, start},
+      {"no entry shown for an odd colour: the text stays", 3, 5, -1, false, start},
+      {"no entry shown for automatic colour: the text stays", 4, 5, -1, false, start},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    std::vector<std::pair<QString, Look>> runs;
+    for (size_t i = 0; i < start.size(); ++i) {
+      Look l{"DejaVu Sans", 12};
+      l.color = start[i] == A ? std::nullopt : std::optional<ColorRef>(start[i]);
+      runs.push_back({QString(QChar('a' + int(i))), l});
+    }
+    document({{Qt::AlignLeft, runs}});
+    const QTextCharFormat defaultBefore = editor()->defaultFormat();
+    select(r.from, r.to);
+    if (r.byKeyboard) {
+      window->ColorBox->setFocus();
+      QTest::keyClick(window->ColorBox, Qt::Key_Down);
+      ASSERT_NE(window->ColorBox->currentIndex(), -1);
+    } else {
+      window->ColorBox->showPopup();
+      QAbstractItemView* list = window->ColorBox->view();
+      if (r.pick >= 0) {
+        const QRect item = list->visualRect(list->model()->index(r.pick, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+      } else {
+        window->ColorBox->hidePopup();
+      }
+      QApplication::processEvents();
+    }
+    std::vector<ColorRef> colors;
+    for (int i = 0; i < 6; ++i) colors.push_back(colorOf(at(i)));
+    EXPECT_EQ(colors, r.after);
+    EXPECT_EQ(editor()->defaultFormat(), defaultBefore);
+    EXPECT_EQ(editor()->toPlainText(), "abcdef");
+  }
+}
+
+// ---- font dialog ----
+
+class FontDialogTest : public FormattingTest {
+ protected:
+  struct Choice {
+    QFont font;
+    int colorEntry;  // -1: no entry
+  };
+  // Answers the font dialog: notes what it showed, then confirms `choice` or cancels.
+  void answer(DialogAnswers& answers, std::optional<Choice> choice) {
+    answers.then([this, choice](QWidget* w) {
+      EXPECT_EQ(w->objectName(), "FontDialog1");
+      auto* fonts = w->findChild<QFontDialog*>();
+      auto* color = w->findChild<TColorBox*>();
+      ASSERT_TRUE(fonts && color);
+      shown = {fonts->currentFont(), color->currentIndex()};
+      if (choice) {
+        fonts->setCurrentFont(choice->font);
+        color->setCurrentIndex(choice->colorEntry);
+      }
+      for (auto* box : w->findChildren<QDialogButtonBox*>(Qt::FindDirectChildrenOnly))
+        box->button(choice ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)->click();
+    });
+  }
+  std::optional<Choice> shown;
+};
+
+TEST_F(FontDialogTest, CancelChangesNothingAndRefreshesTheToolBar) {
+  document({{Qt::AlignLeft, {{"abc", {"DejaVu Serif", 14, true, false, false, false, clBlue}}, {" def", {}}}}});
+  editor()->SetSelection(0, 3);
+  const QString before = html();
+  const QTextCharFormat defaultBefore = editor()->defaultFormat();
+  {
+    DialogAnswers refusal;
+    refusal.press("OK");
+    window->FontSize->setText("bogus");  // refused, and left showing
+    QApplication::processEvents();
+  }
+  DialogAnswers answers;
+  answer(answers, std::nullopt);
+  window->miEditFont->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(answers.allAnswered());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->font.family(), "DejaVu Serif");
+  EXPECT_EQ(shown->font.pointSize(), 14);
+  EXPECT_TRUE(shown->font.bold());
+  EXPECT_EQ(shown->colorEntry, 12);
+  EXPECT_EQ(html(), before);
+  EXPECT_EQ(editor()->defaultFormat(), defaultBefore);
+  EXPECT_EQ(window->FontSize->text(), "14");
+  EXPECT_EQ(window->focusWidget(), editor());
+}
+
+TEST_F(FontDialogTest, OkWritesTheDialogsFontToTheSelectionOrTheDefault) {
+  QFont serif("DejaVu Serif", 18);
+  serif.setItalic(true);
+  serif.setUnderline(true);
+  struct Row {
+    const char* what;
+    int from, to;
+    Choice choice;
+    ColorRef color;  // what the selection (or the default) carries afterwards
+  };
+  const Row rows[] = {
+      {"selection", 0, 3, {serif, 9}, kRed},
+      {"no colour chosen: the colour stays", 0, 3, {serif, -1}, clWindowText},
+      {"nothing selected", 1, 1, {serif, 12}, clBlue},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    document({{Qt::AlignLeft,
+               {{"abc", {"DejaVu Sans", 10, true, false, false, true, std::nullopt}}, {" def", {"DejaVu Sans", 10}}}}});
+    select(r.from, r.to);
+    DialogAnswers answers;
+    answer(answers, r.choice);
+    window->miEditFont->trigger();
+    QApplication::processEvents();
+    ASSERT_TRUE(answers.allAnswered());
+    const bool selection = r.to > r.from;
+    const QTextCharFormat target = selection ? at(1) : editor()->defaultFormat();
+    EXPECT_EQ(faceOf(target), "DejaVu Serif");
+    EXPECT_EQ(target.fontPointSize(), 18);
+    EXPECT_EQ(target.fontWeight(), QFont::Normal);
+    EXPECT_TRUE(target.fontItalic());
+    EXPECT_TRUE(target.fontUnderline());
+    EXPECT_FALSE(target.fontStrikeOut());
+    EXPECT_EQ(colorOf(target), r.color);
+    // The rest of the text is as it was.
+    EXPECT_EQ(faceOf(at(5)), "DejaVu Sans");
+    EXPECT_EQ(at(5).fontPointSize(), 10);
+    if (!selection) {
+      EXPECT_EQ(faceOf(at(1)), "DejaVu Sans");
+      EXPECT_EQ(faceOf(editor()->currentCharFormat()), "DejaVu Serif");
+    }
+    // With nothing selected the caret types in the new default: the size box shows it.
+    EXPECT_EQ(window->FontSize->text(), "18");
+    EXPECT_EQ(editor()->toPlainText(), "abc def");
+  }
+}
+
+// ---- the CBT face ----
+
+TEST_F(FormattingTest, UseCbtFontSetsTheFaceOnTheWholeTextAndKeepsMarksAndSizes) {
+  openWordList(write("w.txt", "abate\naberrant\nabscond\nacumen\nzeal\n"));
+  // A mark and an odd size, as a learner's sheet has them.
+  QTextCursor c(editor()->document());
+  c.setPosition(9);
+  c.setPosition(14, QTextCursor::KeepAnchor);
+  c.mergeCharFormat(formatOf({"DejaVu Serif", 9, false, true, false, false, clSilver}));
+  struct Kept {
+    double points;
+    ColorRef color;
+    bool bold, italic;
+  };
+  std::vector<Kept> before;
+  const int length = editor()->document()->characterCount() - 1;
+  for (int i = 0; i < length; ++i)
+    before.push_back({at(i).fontPointSize(), colorOf(at(i)), at(i).fontWeight() == QFont::Bold, at(i).fontItalic()});
+  editor()->SetSelection(20, 0);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QTest::keyClick(editor(), Qt::Key_F6);
+  for (int i = 0; i < length; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(faceOf(at(i)), "CBT");
+    EXPECT_EQ(at(i).fontPointSize(), before[i].points);
+    EXPECT_EQ(colorOf(at(i)), before[i].color);
+    EXPECT_EQ(at(i).fontWeight() == QFont::Bold, before[i].bold);
+    EXPECT_EQ(at(i).fontItalic(), before[i].italic);
+  }
+  EXPECT_EQ(window->FontName->currentIndex(), -1);  // no face of that name here
+  EXPECT_EQ(editor()->SelectionStart(), 0);
+  EXPECT_EQ(editor()->SelectionLength(), length);
+  EXPECT_TRUE(window->EditCopyCmd->isEnabled());
+  EXPECT_EQ(window->focusWidget(), editor());
+}
+
+TEST_F(FormattingTest, UseCbtFontFindsTheListEntryWithoutRegardToCase) {
+  window->FontName->addItem("cbt");
+  window->FontName->addItem("zzz");
+  editor()->setFocus();
+  window->EditUseCBTFont->trigger();
+  EXPECT_EQ(window->FontName->currentIndex(), window->FontName->count() - 2);
+  // An empty document has nothing to select: the caret types in CBT.
+  EXPECT_EQ(editor()->toPlainText(), "");
+  EXPECT_EQ(faceOf(editor()->currentCharFormat()), "CBT");
+  QTest::keyClicks(editor(), "ab");
+  EXPECT_EQ(faceOf(at(0)), "CBT");
+}
+
+}  // namespace
