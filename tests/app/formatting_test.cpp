@@ -170,6 +170,32 @@ TEST_F(FormattingTest, TheControlsAreWrittenUnderTheSyncingFlag) {
   EXPECT_FALSE(window->SyncingToolbar());
 }
 
+TEST_F(FormattingTest, TheToolBarFollowsTheCaretMovedByKeys) {
+  document({{Qt::AlignLeft, {{"ab", {"DejaVu Sans", 9}}, {"cd", {"DejaVu Serif", 16, true}}}},
+            {Qt::AlignHCenter, {{"ef", {"DejaVu Sans", 11, false, true}}}}});
+  editor()->setFocus();
+  struct Row {
+    Qt::Key key;
+    const char* size;
+    bool bold, italic, centred;
+  };
+  // The caret reports the character before it, or at a paragraph's start the one after it.
+  const Row rows[] = {
+      {Qt::Key_Right, "9", false, false, false}, {Qt::Key_Right, "9", false, false, false},
+      {Qt::Key_Right, "16", true, false, false}, {Qt::Key_Down, "11", false, true, true},
+      {Qt::Key_Home, "11", false, true, true},   {Qt::Key_Left, "16", true, false, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(editor()->SelectionStart());
+    QTest::keyClick(editor(), r.key);
+    EXPECT_EQ(editor()->SelectionLength(), 0);
+    EXPECT_EQ(window->FontSize->text(), r.size);
+    EXPECT_EQ(window->BoldButton->isChecked(), r.bold);
+    EXPECT_EQ(window->ItalicButton->isChecked(), r.italic);
+    EXPECT_EQ(window->CenterAlign->isChecked(), r.centred);
+  }
+}
+
 TEST_F(FormattingTest, TrimmingDropsBlanksAtTheEndsAndKeepsTheStart) {
   struct Row {
     const char* what;
