@@ -201,6 +201,12 @@ QTextDocument* TRichEdit::newDocument() const {
   ff.setRightMargin(kSideMargin);
   d->rootFrame()->setFrameFormat(ff);
   d->setDocumentMargin(0);
+  // Paragraphs run left to right unless they say otherwise. Left to find out,
+  // Qt reads every paragraph after a change for its direction, on each mark and
+  // each typed character: near the start of a long sheet that doubled their time.
+  QTextOption option = d->defaultTextOption();
+  option.setTextDirection(Qt::LeftToRight);
+  d->setDefaultTextOption(option);
   d->clearUndoRedoStacks();
   d->setModified(false);
   return d;
