@@ -1,0 +1,265 @@
+// Interactive timings in a marked 100,000-word sheet: a double-click mark
+// from the second release to the repainted word, one selection change with the
+// caret position, and one typed character with its repaint. Words near the
+// start, the middle and the end of the sheet. Prints medians; asserts nothing.
+//   bench_marking_timing [words]     (default: 100000)
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "app/remain.h"
+
+namespace {
+
+using tavelin::TMainForm;
+
+QByteArray wordList(int words) {
+  static const char* const stems[] = {"abate", "aberrant", "abscond", "acumen", "adamant", "admonish",
+                                      "aesthetic", "alacrity", "ambivalent", "anachronism"};
+  QByteArray b;
+  b.reserve(words * 12);
+  for (int i = 0; i < words; ++i) {
+    b += stems[i % 10];
+    b += QByteArray::number(i);
+    b += '\n';
+  }
+  return b;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Start positions of the words of one sheet row, with their lengths.
+std::vector<std::pair<int, int>> wordsOf(const QTextBlock& b) {
+  std::vector<std::pair<int, int>> out;
+  const QString t = b.text();
+  for (int i = 0; i < t.size(); ++i) {
+    if (t[i] == ' ' || (i > 0 && t[i - 1] != ' ')) continue;
+    int j = i;
+    while (j < t.size() && t[j] != ' ') ++j;
+    if (!t.mid(i, j - i).front().isDigit()) out.push_back({b.position() + i, j - i});
+  }
+  return out;
+}
+
+class Timing {
+ public:
+  Timing(TMainForm& w) : w_(w), editor_(*w.Editor) { w_.TickCount = [this] { return tick_; }; }
+
+  // Brings `position` on screen, with everything painted, outside any timing.
+  void show(int position) {
+    QTextCursor c(editor_.document());
+    c.setPosition(position);
+    editor_.setTextCursor(c);
+    editor_.ensureCursorVisible();
+    QApplication::processEvents();
+    editor_.viewport()->repaint();
+  }
+  QPoint pointOf(int position) {
+    QTextCursor c(editor_.document());
+    c.setPosition(position);
+    const QRect a = editor_.cursorRect(c);
+    c.setPosition(position + 1);
+    const QRect b = editor_.cursorRect(c);
+    return QPoint((a.x() + b.x()) / 2, a.center().y());
+  }
+
+  // What an action costs: its handling, and its handling with the repaint of
+  // the line it changed (what Qt repaints after a change of one line).
+  struct Cost {
+    double handled, painted;
+  };
+  void repaintLineAt(int position) {
+    QTextCursor c(editor_.document());
+    c.setPosition(position);
+    const QRect r = editor_.cursorRect(c);
+    editor_.viewport()->repaint(QRect(0, r.top(), editor_.viewport()->width(), r.height()));
+  }
+
+  // From the second release of a double click to the repainted word.
+  Cost doubleClickMark(int word) {
+    show(word);
+    QWidget* vp = editor_.viewport();
+    const QPoint p = pointOf(word + 1);
+    QTest::mousePress(vp, Qt::LeftButton, {}, p);
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+    tick_ += 200;
+    QTest::mousePress(vp, Qt::LeftButton, {}, p);
+    QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+    const double handled = t.nsecsElapsed() / 1e6;
+    repaintLineAt(word);
+    const double painted = t.nsecsElapsed() / 1e6;
+    tick_ += 1000;
+    if (editor_.SelectionLength() != 0) std::printf("  (the word at %d was not marked)\n", word);
+    return {handled, painted};
+  }
+
+  // Milliseconds of one selection change: the word selected, with everything
+  // the window does in answer (tool bar, trimming, caret position, commands).
+  double selectionChange(int word, int length) {
+    show(word);
+    QElapsedTimer t;
+    t.start();
+    editor_.SetSelection(word, length);
+    return t.nsecsElapsed() / 1e6;
+  }
+  double repaintOnly() {
+    QElapsedTimer t;
+    t.start();
+    editor_.viewport()->repaint();
+    return t.nsecsElapsed() / 1e6;
+  }
+  double directSelectionChange() {
+    QElapsedTimer t;
+    t.start();
+    w_.SelectionChange();
+    return t.nsecsElapsed() / 1e6;
+  }
+
+  // One typed character inside a word, with the repaint of its line.
+  Cost typeCharacter(int word) {
+    show(word + 2);
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(&editor_, Qt::Key_X);
+    const double handled = t.nsecsElapsed() / 1e6;
+    repaintLineAt(word + 2);
+    const double painted = t.nsecsElapsed() / 1e6;
+    QTest::keyClick(&editor_, Qt::Key_Backspace);
+    QApplication::processEvents();
+    return {handled, painted};
+  }
+
+ private:
+  TMainForm& w_;
+  tavelin::TRichEdit& editor_;
+  std::uint32_t tick_ = 1000000;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const int words = argc > 1 ? std::max(100, atoi(argv[1])) : 100000;
+  QTemporaryDir dir;
+  TMainForm w;
+  w.show();
+  QApplication::processEvents();
+
+  const QString list = dir.filePath("words.txt");
+  {
+    QFile f(list);
+    f.open(QIODevice::WriteOnly);
+    f.write(wordList(words));
+  }
+  {
+    QTimer notice;
+    notice.setInterval(0);
+    QObject::connect(&notice, &QTimer::timeout, [] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
+    });
+    notice.start();
+    w.OpenDocument(list);
+  }
+  QTextDocument* doc = w.Editor->document();
+  // Marks as a learner leaves them over weeks: every 7th word silver, every 11th blue.
+  {
+    QTextCursor cur(doc);
+    // One edit, so the layout follows once and not once per mark.
+    cur.beginEditBlock();
+    int n = 0;
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+      for (auto [start, length] : wordsOf(b)) {
+        if (++n % 7 && n % 11) continue;
+        QTextCharFormat mark;
+        mark.setForeground(n % 7 == 0 ? QColor(192, 192, 192) : QColor(0, 0, 255));
+        cur.setPosition(start);
+        cur.setPosition(start + length, QTextCursor::KeepAnchor);
+        cur.mergeCharFormat(mark);
+      }
+    cur.endEditBlock();
+  }
+  QApplication::processEvents();
+  w.repaint();
+  std::printf("sheet of %d words: %d paragraphs\n", words, doc->blockCount());
+
+  Timing timing(w);
+  // The first caret position at the end of a freshly opened sheet counts the
+  // wrapped lines of every paragraph before it once.
+  {
+    const QTextBlock last = doc->lastBlock().previous();
+    QElapsedTimer t;
+    t.start();
+    w.Editor->SetSelection(last.position() + 12, 0);
+    std::printf("first caret position at the end after opening: %.3f ms (%s)\n", t.nsecsElapsed() / 1e6,
+                qPrintable(w.Panel0->text()));
+  }
+
+  struct Region {
+    const char* name;
+    int block;
+  };
+  const int blocks = doc->blockCount() - 1;
+  const Region regions[] = {{"start", 0}, {"middle", blocks / 2}, {"end", blocks - 6}};
+  struct Figures {
+    std::vector<double> markHandled, markPainted, select, direct, typeHandled, typePainted, repaint;
+    void add(const Figures& o) {
+      for (auto [to, from] : {std::pair{&markHandled, &o.markHandled}, {&markPainted, &o.markPainted},
+                              {&select, &o.select}, {&direct, &o.direct}, {&typeHandled, &o.typeHandled},
+                              {&typePainted, &o.typePainted}, {&repaint, &o.repaint}})
+        to->insert(to->end(), from->begin(), from->end());
+    }
+    void print(const char* name) const {
+      std::printf("%-7s %9.3f %9.3f %10.3f %10.3f %9.3f %9.3f %10.3f\n", name, median(markHandled),
+                  median(markPainted), median(select), median(direct), median(typeHandled), median(typePainted),
+                  median(repaint));
+    }
+  };
+  std::printf("medians in ms     mark         selection change        typing         whole\n");
+  std::printf("words at  handled + line   with sig. direct call  handled + line   repaint\n");
+  Figures all;
+  for (const Region& r : regions) {
+    Figures f;
+    QTextBlock b = doc->findBlockByNumber(r.block);
+    for (int row = 0; row < 5 && b.isValid(); ++row, b = b.next()) {
+      for (auto [start, length] : wordsOf(b)) {
+        for (int cycle = 0; cycle < 3; ++cycle) {
+          const auto c = timing.doubleClickMark(start);
+          f.markHandled.push_back(c.handled);
+          f.markPainted.push_back(c.painted);
+        }
+        f.select.push_back(timing.selectionChange(start, length));
+        f.direct.push_back(timing.directSelectionChange());
+        f.repaint.push_back(timing.repaintOnly());
+        const auto c = timing.typeCharacter(start);
+        f.typeHandled.push_back(c.handled);
+        f.typePainted.push_back(c.painted);
+      }
+    }
+    f.print(r.name);
+    all.add(f);
+  }
+  all.print("all");
+  std::printf("goals: mark 5 ms, selection change 1 ms, typing 2 ms\n");
+  w.Editor->SetModified(false);
+  return 0;
+}
