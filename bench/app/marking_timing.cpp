@@ -207,6 +207,11 @@ int main(int argc, char** argv) {
   // wrapped lines of every paragraph before it once.
   {
     const QTextBlock last = doc->lastBlock().previous();
+    QElapsedTimer layout;
+    layout.start();
+    doc->documentLayout()->blockBoundingRect(last);
+    std::printf("rest of the sheet laid out (Qt, once, also as the learner scrolls): %.3f ms\n",
+                layout.nsecsElapsed() / 1e6);
     QElapsedTimer t;
     t.start();
     w.Editor->SetSelection(last.position() + 12, 0);
