@@ -255,6 +255,47 @@ TEST_F(FormattingTest, TheCaretPositionCountsWrappedLinesAsLines) {
   EXPECT_EQ(panel(0), "Line:   2   Col:   2");
 }
 
+TEST_F(FormattingTest, TheCaretLineFollowsEditsAndWidthChangesAbove) {
+  QString longParagraph;
+  for (int i = 0; i < 60; ++i) longParagraph += "wrapping ";
+  editor()->setPlainText("top\n" + longParagraph + "\nlast");
+  QTextDocument* d = editor()->document();
+  auto linesOf = [d](int block) {
+    const QTextBlock b = d->findBlockByNumber(block);
+    d->documentLayout()->blockBoundingRect(b);
+    return b.layout()->lineCount();
+  };
+  // The caret in "last", after whatever happened above it.
+  auto expectLastLine = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const QTextBlock last = d->lastBlock();
+    int above = 0;
+    for (int n = 0; n < last.blockNumber(); ++n) above += linesOf(n);
+    editor()->SetSelection(last.position() + 2, 0);
+    EXPECT_EQ(panel(0), QString::asprintf("Line: %3d   Col:   3", above + 1));
+  };
+  ASSERT_GT(linesOf(1), 1);
+  expectLastLine("as laid out");
+  QTextCursor c(d);
+  c.insertText("new\n");
+  expectLastLine("a paragraph inserted at the top");
+  c.setPosition(d->findBlockByNumber(2).position());
+  c.setPosition(d->findBlockByNumber(2).position() + longParagraph.size() / 2, QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  expectLastLine("half the long paragraph removed");
+  const int before = linesOf(2);
+  window->resize(window->width() / 2, window->height());
+  window->setWindowState(Qt::WindowNoState);
+  window->resize(360, 400);
+  QApplication::processEvents();
+  ASSERT_GT(linesOf(2), before);
+  expectLastLine("a narrower window");
+  c.setPosition(0);
+  c.setPosition(d->findBlockByNumber(2).position(), QTextCursor::KeepAnchor);
+  c.removeSelectedText();
+  expectLastLine("the paragraphs above removed");
+}
+
 TEST_F(FormattingTest, CurrentAttributesAreTheSelectionsWhenTextIsSelected) {
   document({{Qt::AlignLeft, {{"abc", {"DejaVu Sans", 12}}}}});
   const double defaultPoints = editor()->defaultFormat().fontPointSize();
