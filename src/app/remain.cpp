@@ -204,7 +204,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   connect(Editor, &QTextEdit::selectionChanged, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::textChanged, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::copyAvailable, this, &TMainForm::ActionList_EditUpdate);
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::ActionList_EditUpdate);
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::refreshPasteState);
 
   resize(795, 491);
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
@@ -317,7 +317,7 @@ void TMainForm::createMenus() {
   EditMenu->addActions({EditCutCmd, EditCopyCmd, EditPasteCmd});
   EditMenu->addSeparator()->setObjectName("N5");
   EditMenu->addActions({miEditFont, EditUseCBTFont});
-  connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::ActionList_EditUpdate);
+  connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::refreshPasteState);
 
   HelpMenu = bar->addMenu("&Help");
   HelpMenu->setObjectName("HelpMenu");
@@ -441,7 +441,7 @@ void TMainForm::FormCreate() {
   f.setForeground(QColor(0, 0, 0));
   Editor->setDefaultFormat(f);
   Editor->SetModified(false);
-  ActionList_EditUpdate();
+  refreshPasteState();
 }
 
 void TMainForm::FillFontNames() {
@@ -742,7 +742,14 @@ void TMainForm::ActionList_EditUpdate() {
   EditCutCmd->setEnabled(Editor->SelectionLength() > 0);
   EditCopyCmd->setEnabled(EditCutCmd->isEnabled());
   EditUndoCmd->setEnabled(Editor->document()->isUndoAvailable());
-  EditPasteCmd->setEnabled(Editor->canPaste());
+  // Asking the clipboard can be a round trip to the display server: it is asked
+  // when the clipboard changes, not at every keystroke.
+  EditPasteCmd->setEnabled(canPaste_);
+}
+
+void TMainForm::refreshPasteState() {
+  canPaste_ = Editor->canPaste();
+  ActionList_EditUpdate();
 }
 
 void TMainForm::FileExit() { close(); }
@@ -763,7 +770,7 @@ void TMainForm::EditCopy() {
 }
 
 void TMainForm::EditPaste() {
-  ActionList_EditUpdate();
+  refreshPasteState();
   if (EditPasteCmd->isEnabled()) Editor->paste();
 }
 

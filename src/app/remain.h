@@ -112,6 +112,7 @@ class TMainForm : public QMainWindow {
   void ViewStatusBarExecute();
   void ViewStayOnTopExecute();
   void ActionList_EditUpdate();
+  void refreshPasteState();
 
  protected:
   bool event(QEvent* e) override;
@@ -157,6 +158,7 @@ class TMainForm : public QMainWindow {
   bool firstShow_ = true;
   Frame frame_ = Frame::Sizeable;
   bool stayOnTop_ = false;
+  bool canPaste_ = false;
   QPrinter printer_;
 
   std::uint32_t FLastMouseUpTick = 0;
