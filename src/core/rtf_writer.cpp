@@ -18,7 +18,9 @@ class Writer {
   std::string run(const Document& doc) {
     collectTables(doc);
     out_.reserve(estimateSize(doc));
-    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0";
+    // The blank after \deff0 is only its delimiter, but it keeps every file we
+    // write from passing for a word list, whose first two lines have no blank.
+    out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0 ";
     writeFontTable();
     writeColorTable();
     out_ += '\n';

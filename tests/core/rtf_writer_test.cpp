@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WriterOutput,
     testing::Values(
         OutputCase{"header", docOf({Paragraph{Alignment::Left, {run("x", face("Arial", 0))}}}),
-                   {"{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}{\\colortbl;}"}},
+                   {"{\\rtf1\\ansi\\ansicpg1252\\deff0 {\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}{\\colortbl;}"}},
         OutputCase{"empty_document", Document{}, {"{\\rtf1", "\\pard\\plain\\ql"}, {"\\par "}},
         OutputCase{"escapes", docOf({Paragraph{Alignment::Left, {run("{a}\\b")}}}), {"\\{a\\}\\\\b"}},
         OutputCase{"tab_and_line", docOf({Paragraph{Alignment::Left, {run("a\tb\nc")}}}), {"a\\tab b\\line c"}},
@@ -270,3 +270,22 @@ TEST(WriterRoundTrip, LongParagraph) {
 
 }  // namespace
 }  // namespace tavelin
+
+#include "core/word_list.h"
+
+// A learner's saved sheet must reopen as a document with its marks, never be
+// taken for a word list and converted again.
+TEST(WriterOutput, NeverPassesForAWordList) {
+  using tavelin::Document;
+  Document empty;
+  Document oneWord;
+  oneWord.paragraphs[0].runs.push_back({"word", {}});
+  oneWord.paragraphs[0].runs[0].format.fontName = "Arial";
+  Document twoParagraphs = oneWord;
+  twoParagraphs.paragraphs.push_back(oneWord.paragraphs[0]);
+  for (const Document& d : {empty, oneWord, twoParagraphs}) {
+    const std::string rtf = tavelin::writeRtf(d);
+    EXPECT_FALSE(tavelin::isWordListContent(rtf)) << rtf;
+    EXPECT_EQ(tavelin::readRtf(rtf).document, tavelin::normalized(d));
+  }
+}
