@@ -19,23 +19,12 @@
 #include <vector>
 
 #include "app/remain.h"
+#include "bench_support.h"
 
 namespace {
 
 using tavelin::TMainForm;
-
-QByteArray wordList(int words) {
-  static const char* const stems[] = {"abate", "aberrant", "abscond", "acumen", "adamant", "admonish",
-                                      "aesthetic", "alacrity", "ambivalent", "anachronism"};
-  QByteArray b;
-  b.reserve(words * 12);
-  for (int i = 0; i < words; ++i) {
-    b += stems[i % 10];
-    b += QByteArray::number(i);
-    b += '\n';
-  }
-  return b;
-}
+using tavelin::bench::wordList;
 
 double median(std::vector<double> v) {
   if (v.empty()) return 0;

@@ -15,44 +15,18 @@
 #include <sys/resource.h>
 
 #include "app/remain.h"
+#include "bench_support.h"
 
 namespace {
+
+using tavelin::bench::NoticeAnswerer;
+using tavelin::bench::wordList;
 
 long peakKb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
 }
-
-QByteArray wordList(int words) {
-  static const char* const stems[] = {"abate", "aberrant", "abscond", "acumen", "adamant", "admonish",
-                                      "aesthetic", "alacrity", "ambivalent", "anachronism"};
-  QByteArray b;
-  b.reserve(words * 12);
-  for (int i = 0; i < words; ++i) {
-    b += stems[i % 10];
-    b += QByteArray::number(i);
-    b += '\n';
-  }
-  return b;
-}
-
-// Closes the notice box the moment it shows and notes when that was.
-struct NoticeAnswerer {
-  QElapsedTimer* clock;
-  qint64 closedAt = -1;
-  QTimer timer;
-  explicit NoticeAnswerer(QElapsedTimer* c) : clock(c) {
-    timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, [this] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        closedAt = clock->nsecsElapsed();
-        box->accept();
-      }
-    });
-    timer.start();
-  }
-};
 
 void timeWordList(tavelin::TMainForm& w, const QString& file, int words) {
   QElapsedTimer clock;
