@@ -1,5 +1,7 @@
 #include "app/document_bridge.h"
 
+#include "core/text_decode.h"
+
 #include <QBrush>
 #include <QColor>
 #include <QStringList>
@@ -67,24 +69,6 @@ void appendBlockText(std::string& out, std::string_view text) {
     ++i;
   }
   flush(n);
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += char(cp);
-  } else if (cp < 0x800) {
-    out += char(0xC0 | (cp >> 6));
-    out += char(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += char(0xE0 | (cp >> 12));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  } else {
-    out += char(0xF0 | (cp >> 18));
-    out += char(0x80 | ((cp >> 12) & 0x3F));
-    out += char(0x80 | ((cp >> 6) & 0x3F));
-    out += char(0x80 | (cp & 0x3F));
-  }
 }
 
 // Appends block text as the model holds it: U+2028 reads '\n', images and frame

@@ -46,23 +46,6 @@ const CodePage* findPage(int cp) {
   return it != pages.end() && it->number() == cp ? &*it : nullptr;
 }
 
-inline void putUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xF0 | (c >> 18));
-    out += char(0x80 | ((c >> 12) & 0x3F));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
 
 }  // namespace
 
@@ -85,7 +68,7 @@ char32_t CodePage::pair(std::uint8_t lead, std::uint8_t trail) const {
 void CodePage::decodeAppend(std::string_view bytes, std::string& out) const {
   const std::size_t n = bytes.size();
   if (number_ == kCodePageUtf8) {
-    for (std::size_t i = 0; i < n;) putUtf8(out, nextUtf8(bytes, i));
+    for (std::size_t i = 0; i < n;) appendUtf8(out, nextUtf8(bytes, i));
     return;
   }
   for (std::size_t i = 0; i < n; ++i) {
@@ -95,13 +78,13 @@ void CodePage::decodeAppend(std::string_view bytes, std::string& out) const {
     } else if (isLeadByte(b)) {
       // Trails lie in 0x40-0xFE in all four pages; anything else leaves the lead alone.
       if (i + 1 < n && std::uint8_t(bytes[i + 1]) >= 0x40 && std::uint8_t(bytes[i + 1]) != 0xFF) {
-        putUtf8(out, pair(b, std::uint8_t(bytes[i + 1])));
+        appendUtf8(out, pair(b, std::uint8_t(bytes[i + 1])));
         ++i;
       } else {
-        putUtf8(out, kReplacementChar);
+        appendUtf8(out, kReplacementChar);
       }
     } else {
-      putUtf8(out, single(b));
+      appendUtf8(out, single(b));
     }
   }
 }
@@ -140,50 +123,8 @@ int codePageOfCharset(int charset) {
 }
 
 char32_t nextUtf8(std::string_view s, std::size_t& i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) {
-    ++i;
-    return b0;
-  }
-  int len = 0;
-  char32_t c = 0;
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    len = 2;
-    c = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    len = 3;
-    c = b0 & 0x0F;
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    len = 4;
-    c = b0 & 0x07;
-  } else {
-    ++i;
-    return kReplacementChar;
-  }
-  if (i + std::size_t(len) > s.size()) {
-    ++i;
-    return kReplacementChar;
-  }
-  for (int k = 1; k < len; ++k) {
-    const auto b = static_cast<unsigned char>(s[i + std::size_t(k)]);
-    if ((b & 0xC0) != 0x80) {
-      ++i;
-      return kReplacementChar;
-    }
-    c = (c << 6) | (b & 0x3F);
-  }
-  if ((len == 3 && (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))) || (len == 4 && (c < 0x10000 || c > 0x10FFFF))) {
-    ++i;
-    return kReplacementChar;
-  }
-  i += std::size_t(len);
-  if (c == 0xFFFE || c == 0xFFFF) return kReplacementChar;
-  return c;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = kReplacementChar;
-  putUtf8(out, c);
+  const char32_t c = nextCodePoint(s, i);
+  return c == 0xFFFE || c == 0xFFFF ? kReplacementChar : c;
 }
 
 std::string decodeCodePage(std::string_view bytes, int codePage) {

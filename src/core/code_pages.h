@@ -3,6 +3,8 @@
 // by anything else that must read 8-bit text.
 #pragma once
 
+#include "core/text_decode.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -78,9 +80,6 @@ int codePageOfCharset(int charset);
 // a surrogate or a value past U+10FFFF gives U+FFFD and moves one byte. The non-characters
 // U+FFFE and U+FFFF, which no text holds, read as U+FFFD too.
 char32_t nextUtf8(std::string_view s, std::size_t& i);
-
-// Appends the UTF-8 form of a code point; surrogates and values past U+10FFFF become U+FFFD.
-void appendUtf8(std::string& out, char32_t c);
 
 // Whole-string convenience for other readers of 8-bit text.
 std::string decodeCodePage(std::string_view bytes, int codePage);

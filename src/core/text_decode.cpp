@@ -89,7 +89,9 @@ bool inRanges(const Range (&ranges)[N], char32_t cp) {
   return it != std::begin(ranges) && cp <= (it - 1)->last;
 }
 
-void putUtf8(std::string& out, char32_t cp) {
+}  // namespace
+
+void appendUtf8(std::string& out, char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -107,6 +109,8 @@ void putUtf8(std::string& out, char32_t cp) {
     out += static_cast<char>(0x80 | (cp & 0x3F));
   }
 }
+
+namespace {
 
 }  // namespace
 
@@ -140,7 +144,7 @@ char32_t windows1252ToCodePoint(unsigned char byte) {
 }
 
 void appendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
-  for (char c : bytes) putUtf8(out, windows1252ToCodePoint(static_cast<unsigned char>(c)));
+  for (char c : bytes) appendUtf8(out, windows1252ToCodePoint(static_cast<unsigned char>(c)));
 }
 
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
@@ -159,12 +163,12 @@ std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 &&
                unitAt(i + 1) <= 0xDFFF) {
       const char16_t low = unitAt(++i);
-      putUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
+      appendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00));
     } else {
-      putUtf8(out, u);  // a lone surrogate becomes U+FFFD there
+      appendUtf8(out, u);  // a lone surrogate becomes U+FFFD there
     }
   }
-  if (bytes.size() % 2 != 0) putUtf8(out, kReplacement);
+  if (bytes.size() % 2 != 0) appendUtf8(out, kReplacement);
   return out;
 }
 
@@ -203,7 +207,7 @@ std::size_t appendWordAsUtf8(std::string& out, std::string_view bytes, bool wind
   std::size_t width = 0;
   const auto add = [&](char32_t cp) {
     if (isDisruptive(cp)) cp = kReplacement;
-    putUtf8(out, cp);
+    appendUtf8(out, cp);
     width += static_cast<std::size_t>(columnWidth(cp));
   };
   if (windows1252) {

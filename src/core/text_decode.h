@@ -24,6 +24,10 @@ void appendWindows1252AsUtf8(std::string& out, std::string_view bytes);
 // odd byte at the end each become U+FFFD.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
+// Appends the UTF-8 form of a code point; surrogates and values above U+10FFFF
+// become U+FFFD. The one UTF-8 encoder of the core.
+void appendUtf8(std::string& out, char32_t cp);
+
 // Reads the code point at pos of UTF-8 text and moves pos past it. A byte that
 // does not begin a well-formed sequence reads as U+FFFD and moves pos by one.
 // Requires pos < text.size().
