@@ -3,10 +3,13 @@
 set -euo pipefail
 
 need=(cmake g++ make pkg-config
-      qt6-base-dev libgl-dev fonts-dejavu-core
+      qt6-base-dev qt6-svg-dev libxcb1-dev libgl-dev fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev)
 case "${1:-}" in
-  test) need+=(pandoc poppler-utils) ;;
+  # The package test: dpkg-dev and file build the .deb, the validators check
+  # its desktop entry, metadata and manual pages, xvfb and xdotool start it.
+  test) need+=(pandoc poppler-utils
+               dpkg-dev file desktop-file-utils appstream man-db xvfb xauth xdotool) ;;
   fuzz) need+=(clang libclang-rt-14-dev) ;;
 esac
 

@@ -289,6 +289,13 @@ QIcon programIcon() {
   return icon;
 }
 
+void paintProgramIcon(QPainter& p, qreal size) {
+  p.save();
+  p.scale(size / 32, size / 32);
+  drawPistol(p);
+  p.restore();
+}
+
 QPixmap oskavelPixmap() {
   return render(32, qMax<qreal>(1.0, qApp ? qApp->devicePixelRatio() : 1.0), 32, drawOskavel);
 }

@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QPixmap>
 
+class QPainter;
+
 namespace tavelin {
 
 // The number of tool-bar pictures; index 0 to ToolbarImageCount - 1.
@@ -19,6 +21,10 @@ QIcon toolbarIcon(int index);
 
 // The black pistol, at 16 x 16 and 32 x 32 (each also at 2x).
 QIcon programIcon();
+
+// Paints the black pistol into the square of `size` units at the painter's
+// origin; the installed icons are drawn by this too.
+void paintProgramIcon(QPainter& p, qreal size);
 
 // Oskavel's 32 x 32 icon, at the screen's device pixel ratio.
 QPixmap oskavelPixmap();

@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 #include <chrono>
 
+#include "app/accessible_texts.h"
 #include "app/document_bridge.h"
 #include "app/errors.h"
 #include "app/icons.h"
@@ -170,6 +171,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   createMenus();
   createToolBar();
   createStatusBar();
+  setAccessibleTexts(this);
 
   const QString folder = QCoreApplication::applicationDirPath();
   OpenDialog = new QFileDialog(this, "Open Rich Text File or Word List Text File", folder);

@@ -39,6 +39,7 @@ constexpr const char* kUsage =
     "                 instead; an existing SHEET.rtf is replaced only once the\n"
     "                 new one is complete\n"
     "  -h, --help     show this help\n"
+    "      --version  show the version\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for\n"
     "wrong usage.\n";
@@ -116,6 +117,10 @@ int main(int argc, char** argv) {
     const std::string arg = argv[i];
     if (!optionsEnded && (arg == "-h" || arg == "--help")) {
       std::fputs(kUsage, stdout);
+      return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+    }
+    if (!optionsEnded && arg == "--version") {
+      std::printf("%s %s\n", kProgram, TAVELIN_VERSION);
       return std::fflush(stdout) == 0 ? 0 : kExitFailure;
     }
     if (!optionsEnded && arg == "--") {

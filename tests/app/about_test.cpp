@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -90,6 +91,7 @@ struct LabelRow {
   std::optional<QString> text;  // none: filled at creation
   int left;
   int top;
+  friend void PrintTo(const LabelRow& c, std::ostream* os) { *os << c.name; }
 };
 
 class AboutLabels : public AboutBoxTest, public testing::WithParamInterface<LabelRow> {};
@@ -171,6 +173,7 @@ struct LinkRow {
   const char* name;
   bool underlined;
   QString toolTip;
+  friend void PrintTo(const LinkRow& c, std::ostream* os) { *os << c.name; }
 };
 
 class AboutLinks : public AboutBoxTest, public testing::WithParamInterface<LinkRow> {};
@@ -231,12 +234,16 @@ TEST_P(AboutMemory, ShowsThisMachine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, AboutMemory,
-                         testing::Values(QLocale::English, QLocale::German, QLocale::French));
+                         testing::Values(QLocale::English, QLocale::German, QLocale::French),
+                         [](const testing::TestParamInfo<QLocale::Language>& info) {
+                           return QLocale::languageToString(info.param).toStdString();
+                         });
 
 struct AddressRow {
   const char* name;
   QLocale system;
   QString address;
+  friend void PrintTo(const AddressRow& c, std::ostream* os) { *os << c.name; }
 };
 
 class AboutAddress : public AboutBoxTest, public testing::WithParamInterface<AddressRow> {};
@@ -302,7 +309,10 @@ TEST_P(AboutKeys, CloseTheBox) {
   EXPECT_EQ(box.exec(), QDialog::Rejected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys, testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape));
+INSTANTIATE_TEST_SUITE_P(Keys, AboutKeys, testing::Values(Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape),
+                         [](const testing::TestParamInfo<Qt::Key>& info) {
+                           return QKeySequence(info.param).toString(QKeySequence::PortableText).toStdString();
+                         });
 
 enum class Step { Enter, Leave, Show, Hide };
 
@@ -310,6 +320,7 @@ struct HintRow {
   const char* name;
   std::vector<std::pair<Step, const char*>> steps;  // control name; "" is the box itself
   std::vector<QString> hints;                       // what the box reports, in order
+  friend void PrintTo(const HintRow& c, std::ostream* os) { *os << c.name; }
 };
 
 class AboutHints : public AboutBoxTest, public testing::WithParamInterface<HintRow> {};

@@ -82,6 +82,7 @@ struct PrintRow {
   const char* name;
   int rows;
   QString title;
+  friend void PrintTo(const PrintRow& c, std::ostream* os) { *os << c.name; }
 };
 
 class PrintPages : public PrintingTest, public testing::WithParamInterface<PrintRow> {};

@@ -1,23 +1,19 @@
 // Runs the built tavelin-sheet as a user would.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../run_program.h"
 #include "core/rich_text.h"
 #include "core/rtf_reader.h"
-
-extern char** environ;
 
 namespace {
 
@@ -25,22 +21,13 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = std::string(TAVELIN_BINARY_DIR) + "/src/cli/tavelin-sheet";
 
-std::string readFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string readFile(const fs::path& path) { return tavelin::testing::readWholeFileForTest(path); }
 
 void writeFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-struct RunResult {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using RunResult = tavelin::testing::ProgramRun;
 
 class CliTest : public ::testing::Test {
  protected:
@@ -60,33 +47,7 @@ class CliTest : public ::testing::Test {
 
   // Runs the program with its output in files; stdoutPath replaces the file for standard output.
   RunResult run(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
-    const std::string outPath = stdoutPath.empty() ? (dir_ / "stdout").string() : stdoutPath;
-    const std::string errPath = (dir_ / "stderr").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<std::string> argvStrings = {kProgram};
-    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : argvStrings) argv.push_back(s.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    RunResult result;
-    const int spawned = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-      ADD_FAILURE() << "cannot start " << kProgram;
-      return result;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    if (stdoutPath.empty()) result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
+    return tavelin::testing::runProgram(kProgram, args, dir_, {}, stdoutPath);
   }
 
   std::set<std::string> filesInDir() const {
@@ -136,6 +97,7 @@ TEST_F(CliTest, ArgumentsAndReadErrors) {
   const UsageCase cases[] = {
       {{"--help"}, 0, "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST", ""},
       {{"-h"}, 0, "Usage:", ""},
+      {{"--version"}, 0, "tavelin-sheet " TAVELIN_VERSION "\n", ""},
       {{}, 2, "", "tavelin-sheet: no word list given\n"},
       {{"-x", words_}, 2, "", "unknown option -x"},
       {{words_, "-o"}, 2, "", "option -o needs a file name"},

@@ -13,6 +13,7 @@ struct MeminfoCase {
   const char* text;
   std::uint64_t totalBytes;
   int loadPercent;
+  friend void PrintTo(const MeminfoCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ParseMeminfo : public testing::TestWithParam<MeminfoCase> {};
@@ -57,9 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MeminfoCase>& info) { return std::string(info.param.name); });
 
 struct GroupCase {
+  const char* name;
   std::uint64_t value;
   const char* separator;
   const char* expected;
+  friend void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class GroupThousands : public testing::TestWithParam<GroupCase> {};
@@ -71,17 +74,22 @@ TEST_P(GroupThousands, GroupsByThree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroupThousands,
-    testing::Values(GroupCase{0, ",", "0"}, GroupCase{999, ",", "999"},
-                    GroupCase{1000, ",", "1,000"}, GroupCase{523776, ",", "523,776"},
-                    GroupCase{1234567, ".", "1.234.567"},
+    testing::Values(GroupCase{"Zero", 0, ",", "0"}, GroupCase{"ThreeDigits", 999, ",", "999"},
+                    GroupCase{"FourDigits", 1000, ",", "1,000"},
+                    GroupCase{"SixDigits", 523776, ",", "523,776"},
+                    GroupCase{"DotSeparator", 1234567, ".", "1.234.567"},
                     // Separators of more than one byte: the narrow no-break space of some locales.
-                    GroupCase{1234567, "\xE2\x80\xAF", "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567"},
-                    GroupCase{1234567, "", "1234567"},
-                    GroupCase{18446744073709551615ull, ",", "18,446,744,073,709,551,615"}));
+                    GroupCase{"NarrowNoBreakSpace", 1234567, "\xE2\x80\xAF",
+                              "1\xE2\x80\xAF" "234\xE2\x80\xAF" "567"},
+                    GroupCase{"NoSeparator", 1234567, "", "1234567"},
+                    GroupCase{"Largest64Bit", 18446744073709551615ull, ",", "18,446,744,073,709,551,615"}),
+    [](const testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 struct PhysicalMemoryCase {
+  const char* name;
   std::uint64_t bytes;
   const char* expected;
+  friend void PrintTo(const PhysicalMemoryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FormatPhysicalMemory : public testing::TestWithParam<PhysicalMemoryCase> {};
@@ -93,14 +101,16 @@ TEST_P(FormatPhysicalMemory, RoundsToKilobytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FormatPhysicalMemory,
-    testing::Values(PhysicalMemoryCase{536346624, "523,776 KB"},
+    testing::Values(PhysicalMemoryCase{"HalfGigabyte", 536346624, "523,776 KB"},
                     // The largest 32-bit count rounds up to the next kilobyte.
-                    PhysicalMemoryCase{4294967295ull, "4,194,304 KB"},
-                    PhysicalMemoryCase{4294967296ull, "4,194,304 KB"},
+                    PhysicalMemoryCase{"Largest32Bit", 4294967295ull, "4,194,304 KB"},
+                    PhysicalMemoryCase{"FourGigabytes", 4294967296ull, "4,194,304 KB"},
                     // More than 4 GB shows its real size, not the size modulo 4 GB.
-                    PhysicalMemoryCase{17179869184ull, "16,777,216 KB"},
-                    PhysicalMemoryCase{1535, "1 KB"}, PhysicalMemoryCase{1536, "2 KB"},
-                    PhysicalMemoryCase{0, "0 KB"}));
+                    PhysicalMemoryCase{"SixteenGigabytes", 17179869184ull, "16,777,216 KB"},
+                    PhysicalMemoryCase{"RoundsDown", 1535, "1 KB"},
+                    PhysicalMemoryCase{"RoundsHalfUp", 1536, "2 KB"},
+                    PhysicalMemoryCase{"Nothing", 0, "0 KB"}),
+    [](const testing::TestParamInfo<PhysicalMemoryCase>& info) { return std::string(info.param.name); });
 
 TEST(FormatMemoryLoad, NumberBlankPercent) {
   EXPECT_EQ(formatMemoryLoad(0), "0 %");

@@ -1,0 +1,27 @@
+# `cpack -G DEB` in the build folder makes a Debian package of what
+# `cmake --install` puts in place, installed under /usr; the libraries it
+# needs come from dpkg-shlibdeps.
+set(CPACK_PACKAGE_NAME "tavelin")
+set(CPACK_PACKAGE_VENDOR "Tavelin")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "study sheets of word lists, and a rich-text editor to mark them")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Tavelin turns a plain word list, one word per line, into a numbered"
+    "four-column study sheet for learners preparing for the GRE, GMAT, SAT, ACT"
+    "or TOEFL, and marks known words with a double click. It is also an ordinary"
+    "rich-text editor for RTF and plain text."
+    "."
+    "The package holds the window program tavelin and the command-line tool"
+    "tavelin-sheet.")
+set(CPACK_PACKAGE_CONTACT "Tavelin <tavelin@tavelin.example>")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "education")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVELIN_HOMEPAGE}")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Text needs a font; the system's fixed-pitch face comes from it too.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+
+include(CPack)

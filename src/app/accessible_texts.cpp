@@ -1,0 +1,54 @@
+#include "app/accessible_texts.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace tavelin {
+
+namespace {
+
+struct AccessibleText {
+  const char* objectName;
+  const char* name;
+  const char* description;
+};
+
+constexpr AccessibleText kTexts[] = {
+    {"Editor", "Document",
+     "The document's text. Double-click a word to mark it: black, silver, blue, black again."},
+    {"FontName", "Font Name", "Select font name"},
+    {"FontSize", "Font Size", "Select font size, in points"},
+    {"UpDown1Up", "Larger Font Size", "Make the font size one point larger"},
+    {"UpDown1Down", "Smaller Font Size", "Make the font size one point smaller"},
+    {"ColorBox", "Font Color", "Select font color"},
+};
+
+}  // namespace
+
+void setAccessibleTexts(QWidget* window) {
+  for (const AccessibleText& t : kTexts) {
+    auto* w = window->findChild<QWidget*>(QString::fromLatin1(t.objectName));
+    if (!w) continue;
+    const QString name = QString::fromUtf8(t.name);
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(QString::fromUtf8(t.description));
+    auto* box = qobject_cast<QComboBox*>(w);
+    if (!box) continue;
+    // On Linux Qt reports a combo box's current entry as its name and takes
+    // what the box is from a label that names it as its buddy; the tool bar
+    // shows none, so the label is there for assistive tools only.
+    auto* label = new QLabel(name, w->parentWidget());
+    label->setObjectName(w->objectName() + "Label");
+    label->setBuddy(w);
+    label->hide();
+    // An editable box takes the focus in its line, which a screen reader announces.
+    if (QLineEdit* line = box->lineEdit()) {
+      line->setAccessibleName(name);
+      line->setAccessibleDescription(w->accessibleDescription());
+    }
+  }
+}
+
+}  // namespace tavelin

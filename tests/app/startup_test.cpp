@@ -1,0 +1,72 @@
+// The window program answers --help and --version without a display, and an
+// unreachable display gets one line and status 1 rather than Qt's abort.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include "../run_program.h"
+
+namespace tavelin::testing {
+namespace {
+
+const std::string kProgram = std::string(TAVELIN_BINARY_DIR) + "/src/app/tavelin";
+
+// No window system at all, as on a server or in a plain terminal session.
+const EnvironmentChanges kNoDisplay = {
+    {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"QT_QPA_PLATFORM", std::nullopt}};
+
+EnvironmentChanges withDisplay(const std::string& display) {
+  EnvironmentChanges changes = kNoDisplay;
+  changes["DISPLAY"] = display;
+  return changes;
+}
+
+struct StartCase {
+  const char* name;
+  std::vector<std::string> args;
+  EnvironmentChanges environment;
+  int exitCode;
+  std::string out;  // the whole standard output, or its first line when it ends in "..."
+  std::string err;  // the whole standard error
+  friend void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ProgramStart : public ::testing::TestWithParam<StartCase> {
+ protected:
+  QTemporaryDir dir;
+};
+
+TEST_P(ProgramStart, ExitsWithItsMessage) {
+  const StartCase& c = GetParam();
+  ASSERT_TRUE(dir.isValid());
+  const ProgramRun r = runProgram(kProgram, c.args, dir.path().toStdString(), c.environment);
+  EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+  if (c.out.size() > 3 && c.out.substr(c.out.size() - 3) == "...")
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), c.out.substr(0, c.out.size() - 3));
+  else
+    EXPECT_EQ(r.out, c.out);
+  EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramStart,
+    ::testing::Values(
+        StartCase{"VersionWithoutDisplay", {"--version"}, kNoDisplay, 0, "tavelin " TAVELIN_VERSION "\n", ""},
+        StartCase{"HelpWithoutDisplay", {"--help"}, kNoDisplay, 0, "Usage: tavelin [FILE]...", ""},
+        StartCase{"ShortHelp", {"-h"}, kNoDisplay, 0, "Usage: tavelin [FILE]...", ""},
+        StartCase{"HelpAfterAFile", {"words.txt", "--help"}, kNoDisplay, 0, "Usage: tavelin [FILE]...", ""},
+        // Nobody listens on display 65000.
+        StartCase{"UnreachableDisplay", {}, withDisplay(":65000"), 1, "",
+                  "tavelin: cannot connect to the display \":65000\"\n"},
+        StartCase{"UnreachableDisplayWithAFile", {"words.txt"}, withDisplay(":65000.0"), 1, "",
+                  "tavelin: cannot connect to the display \":65000.0\"\n"},
+        StartCase{"UnreachableDisplayNamedToQt", {"-display", ":65000"}, withDisplay(":0"), 1, "",
+                  "tavelin: cannot connect to the display \":65000\"\n"},
+        StartCase{"NoDisplaySet", {}, kNoDisplay, 1, "",
+                  "tavelin: no display to show the window on (DISPLAY is not set)\n"}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavelin::testing
