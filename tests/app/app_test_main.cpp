@@ -2,9 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTemporaryDir>
+
+#include <optional>
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Build machines and containers have no session's runtime folder, and Qt
+  // would warn about that in every test run and every listing of the tests.
+  std::optional<QTemporaryDir> runtimeDir;
+  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+    runtimeDir.emplace();
+    if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tavelin 2.0");
   ::testing::InitGoogleTest(&argc, argv);
