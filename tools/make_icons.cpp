@@ -50,7 +50,8 @@ bool writeSvg(const QString& root) {
   QString text = QString::fromUtf8(buffer.data());
   text.replace(QRegularExpression(QStringLiteral(R"(width="[0-9.]+mm" height="[0-9.]+mm")")),
                QStringLiteral(R"(width="32" height="32")"));
-  text.remove(QRegularExpression(QStringLiteral(R"(\s*font-family="[^"]*" font-size="[^"]*" font-weight="[^"]*" font-style="[^"]*")")));
+  text.remove(QRegularExpression(
+      QStringLiteral(R"(\s*font-family="[^"]*" font-size="[^"]*" font-weight="[^"]*" font-style="[^"]*")")));
   QFile file(QStringLiteral("%1/%2.svg").arg(folder, kIconName));
   return file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.flush();
 }

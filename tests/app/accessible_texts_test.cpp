@@ -51,7 +51,8 @@ TEST_F(WindowTest, NamingLabelsStayHidden) {
     auto* box = window->findChild<QComboBox*>(name);
     ASSERT_TRUE(box) << name;
     EXPECT_TRUE(box->isVisible()) << name;
-    for (const auto& [label, relation] : QAccessible::queryAccessibleInterface(box)->relations(QAccessible::Label))
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+    for (const auto& [label, relation] : face->relations(QAccessible::Label))
       EXPECT_TRUE(label->state().invisible) << name;
   }
 }

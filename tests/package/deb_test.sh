@@ -15,7 +15,8 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-( cd "$build" && cpack -G DEB -B "$work/out" ) >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
+( cd "$build" && cpack -G DEB -B "$work/out" ) >"$work/cpack.log" 2>&1 ||
+  { cat "$work/cpack.log"; fail "cpack"; }
 debs=("$work"/out/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one package in $work/out"
 deb=${debs[0]}
@@ -91,7 +92,8 @@ grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "$
 for page in tavelin tavelin-sheet; do
   out=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man $page: $out"
-  MANWIDTH=80 man -l "$usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^NAME" || fail "man $page shows no NAME"
+  MANWIDTH=80 man -l "$usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^NAME" ||
+    fail "man $page shows no NAME"
 done
 
 # The window program, started as the desktop starts it: the Exec line with
@@ -118,7 +120,8 @@ program=$1; shift
 pid=$!
 title=""
 for _ in $(seq 100); do
-  title=$(xdotool search --name "^sheet\.rtf - Tavelin" getwindowname 2>/dev/null | head -n 1) && [ -n "$title" ] && break
+  title=$(xdotool search --name "^sheet\.rtf - Tavelin" getwindowname 2>/dev/null | head -n 1)
+  [ -n "$title" ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
