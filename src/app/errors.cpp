@@ -9,8 +9,13 @@ QString withFullStop(const QString& message) {
   return message;
 }
 
-void showErrorReport(QWidget* parent, const QString& message) {
-  QMessageBox box(QMessageBox::Critical, kAppTitle, withFullStop(message), QMessageBox::Ok, parent);
+QString reportText(const QString& message, const QString& reason) {
+  if (reason.isEmpty()) return withFullStop(message);
+  return withFullStop(message) + "\n\n" + reason;
+}
+
+void showErrorReport(QWidget* parent, const QString& message, const QString& reason) {
+  QMessageBox box(QMessageBox::Critical, kAppTitle, reportText(message, reason), QMessageBox::Ok, parent);
   box.exec();
 }
 
@@ -19,7 +24,7 @@ void guarded(QWidget* parent, const std::function<void()>& handler) {
     handler();
   } catch (const SilentAbort&) {
   } catch (const UserError& e) {
-    showErrorReport(parent, e.text());
+    showErrorReport(parent, e.text(), e.reason());
   } catch (const std::exception& e) {
     showErrorReport(parent, QString::fromUtf8(e.what()));
   } catch (...) {

@@ -10,13 +10,18 @@ class QWidget;
 
 namespace tavelin {
 
+// `reason`, when there is one, is the system's explanation; the report shows it
+// on its own line after the text.
 class UserError : public std::runtime_error {
  public:
-  explicit UserError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+  explicit UserError(const QString& text, const QString& reason = {})
+      : std::runtime_error(text.toStdString()), text_(text), reason_(reason) {}
   const QString& text() const { return text_; }
+  const QString& reason() const { return reason_; }
 
  private:
   QString text_;
+  QString reason_;
 };
 
 struct SilentAbort {};
@@ -28,8 +33,12 @@ inline const char* const kAppTitle = "Tavelin 2.0";
 // last character sorts above '.'.
 QString withFullStop(const QString& message);
 
+// What the error report says: the message with its full stop, then the reason
+// (if any) after an empty line.
+QString reportText(const QString& message, const QString& reason = {});
+
 // The standard error report: caption "Tavelin 2.0", error icon, OK.
-void showErrorReport(QWidget* parent, const QString& message);
+void showErrorReport(QWidget* parent, const QString& message, const QString& reason = {});
 
 // Runs a handler: a UserError or any other exception reaches the error
 // report, a SilentAbort is swallowed. Nothing escapes to Qt's event loop.

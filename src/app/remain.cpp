@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QLayout>
 #include <QScrollBar>
@@ -41,6 +40,7 @@
 #include "app/icons.h"
 #include "app/printing.h"
 #include "app/reabout.h"
+#include "app/saving.h"
 #include "core/file_read.h"
 #include "core/int_text.h"
 #include "core/io_errors.h"
@@ -498,7 +498,7 @@ bool TMainForm::FormCloseQuery() {
     return false;
   } catch (const UserError& err) {
     // A failed save keeps the window open, and says why.
-    showErrorReport(this, err.text());
+    showErrorReport(this, err.text(), err.reason());
     return false;
   } catch (const std::exception& err) {
     showErrorReport(this, QString::fromUtf8(err.what()));
@@ -560,11 +560,12 @@ void TMainForm::ShowHint(const QString& hint) {
 
 // ---- opening ----
 
-std::string TMainForm::readDocumentBytes(const QString& fileName) {
+std::string TMainForm::readDocumentBytes(const QString& fileName, FileIdentity* identity) {
   const std::string path = fileName.toStdString();
   if (!isRegularFile(path)) throw UserError(formatMessage("Cannot open file %s", fileName));
   FileReadResult r = readWholeFile(path, kMaxDocumentBytes);
   if (r.error) throw UserError(QString::fromStdString(ioErrorText(r.error)));
+  if (identity) *identity = r.identity;
   return std::move(r.bytes);
 }
 
@@ -576,8 +577,9 @@ bool TMainForm::IsWordListFile(const QString& fileName) {
 void TMainForm::OpenDocument(const QString& fileName) {
   // The file is read once; the word-list test and the load both work on these bytes.
   std::string bytes;
+  FileIdentity identity;
   const bool exists = isRegularFile(fileName.toStdString());
-  if (exists) bytes = readDocumentBytes(fileName);
+  if (exists) bytes = readDocumentBytes(fileName, &identity);
   if (exists && isWordListContent(bytes)) {
     // With the tool bar hidden there is no font box to move to; the open goes on.
     if (StandardToolBar->isVisible()) FontName->setFocus();
@@ -586,6 +588,7 @@ void TMainForm::OpenDocument(const QString& fileName) {
     convertWordListBytes(bytes);
     Editor->SetSelection(0, 0);
     SetDocumentName(kUntitled);
+    FDiskIdentity = {};
     Editor->setFocus();
     Editor->SetModified(true);
     ShowModifiedState(true);
@@ -593,6 +596,7 @@ void TMainForm::OpenDocument(const QString& fileName) {
     if (!exists) throw UserError(formatMessage("Cannot open file %s", fileName));
     loadDocument(bytes);
     SetDocumentName(fileName);
+    FDiskIdentity = identity;
     Editor->setFocus();
     Editor->SetModified(false);
     ShowModifiedState(false);
@@ -685,6 +689,7 @@ void TMainForm::QuerySaveChanges() {
 void TMainForm::FileNew() {
   QuerySaveChanges();
   SetDocumentName(kUntitled);
+  FDiskIdentity = {};
   Editor->Clear();
   Editor->SetModified(false);
   ShowModifiedState(false);
@@ -692,6 +697,7 @@ void TMainForm::FileNew() {
 
 bool TMainForm::FileSave() {
   if (FDocumentName == kUntitled) return FileSaveAs();
+  if (!mayOverwrite(this, FDocumentName, FDiskIdentity)) return false;
   WriteDocument(FDocumentName);
   Editor->SetModified(false);
   ShowModifiedState(false);
@@ -710,32 +716,7 @@ bool TMainForm::FileSaveAs() {
 }
 
 void TMainForm::WriteDocument(const QString& fileName) {
-  const std::string rtf = writeRtf(documentFromText(*Editor->document()));
-  const QString cannotCreate = formatMessage("Cannot create file %s", QFileInfo(fileName).absoluteFilePath());
-  // Only a regular file is replaced: a device or a pipe under the name must not be swapped out.
-  const QFileInfo info(fileName);
-  if (info.exists() && !info.isFile()) throw UserError(cannotCreate);
-  // The old file stays whole until the new one is complete; every step is checked,
-  // since a buffered write can fail silently and commit() still report success.
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) throw UserError(cannotCreate);
-  const char* data = rtf.data();
-  qint64 left = qint64(rtf.size());
-  while (left > 0) {
-    const qint64 n = file.write(data, left);
-    if (n <= 0) {
-      file.cancelWriting();
-      throw UserError("Failed to Save Stream");
-    }
-    data += n;
-    left -= n;
-  }
-  if (!file.flush() || file.error() != QFileDevice::NoError) {
-    file.cancelWriting();
-    throw UserError("Failed to Save Stream");
-  }
-  if (!file.commit() || QFileInfo(fileName).size() != qint64(rtf.size()))
-    throw UserError("Failed to Save Stream");
+  FDiskIdentity = writeDocumentFile(fileName, writeRtf(documentFromText(*Editor->document())));
 }
 
 // ---- commands of the Edit and Help menus ----

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/rich_edit.h"
+#include "core/file_identity.h"
 
 class QAction;
 class QActionGroup;
@@ -147,7 +148,7 @@ class TMainForm : public QMainWindow {
   void stepFontSize(int delta);
   void convertWordListBytes(const std::string& bytes);
   void loadDocument(const std::string& bytes);
-  std::string readDocumentBytes(const QString& fileName);
+  std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
   void applyFrame(Frame frame, bool stayOnTop);
   void keepView(const std::function<void()>& change);
   void requirePrinter();
@@ -164,6 +165,8 @@ class TMainForm : public QMainWindow {
   std::uint32_t FLastMouseUpTick = 0;
   bool FDocumentTouched = false;
   QString FDocumentName;
+  // The document's file as it was opened or last saved, to tell another program's change.
+  FileIdentity FDiskIdentity;
   bool FSyncingToolbar = false;
 };
 

@@ -1,16 +1,13 @@
 // tavelin-sheet: turns a word list into its study sheet on the command line,
 // as text on standard output or as an RTF document.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "core/file_read.h"
+#include "core/file_write.h"
 #include "core/io_errors.h"
 #include "core/rich_text.h"
 #include "core/rtf_writer.h"
@@ -52,37 +49,6 @@ int usageError(const std::string& message) {
   std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
                kProgram);
   return kExitUsage;
-}
-
-// Writes all of bytes; returns 0 or the system's error code.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// Writes the file beside its final name and renames it into place, so that an
-// existing file stays whole until the new one is complete on disk.
-int replaceFile(const std::string& path, std::string_view bytes) {
-  std::string temp = path + ".tmp-XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return errno;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  int error = 0;
-  if (::fchmod(fd, 0666 & ~mask) != 0) error = errno;
-  if (error == 0) error = writeAll(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temp.c_str());
-  return error;
 }
 
 tavelin::Document sheetDocument(const std::vector<std::string>& rows) {
@@ -150,7 +116,7 @@ int main(int argc, char** argv) {
   if (!haveOutput) {
     std::string text = tavelin::studySheetText(file.bytes);
     text += '\n';
-    if (const int error = writeAll(STDOUT_FILENO, text)) {
+    if (const int error = tavelin::writeAll(STDOUT_FILENO, text)) {
       report("standard output", error);
       return kExitFailure;
     }
@@ -158,7 +124,7 @@ int main(int argc, char** argv) {
   }
 
   const std::string rtf = tavelin::writeRtf(sheetDocument(tavelin::studySheetLines(file.bytes)));
-  if (const int error = replaceFile(output, rtf)) {
+  if (const int error = tavelin::writeFileSafely(output, rtf).error) {
     report(output, error);
     return kExitFailure;
   }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <limits>
 
 namespace tavelin {
@@ -39,10 +41,14 @@ FileReadResult readWholeFile(const std::string& path, std::size_t maxBytes) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer before fstat can refuse it.
   const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) return failure(errno);
+  // The clock before the metadata: a change after this moment is one the identity has not seen.
+  timespec seenAt{};
+  ::clock_gettime(CLOCK_REALTIME, &seenAt);
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) return failure(errno);
   if (S_ISDIR(info.st_mode)) return failure(EISDIR);
-  if (!S_ISREG(info.st_mode)) return failure(EINVAL);
+  if (!S_ISREG(info.st_mode)) return failure(kNotRegularFile);
+  if (info.st_size > 0 && static_cast<std::uintmax_t>(info.st_size) > maxBytes) return failure(kFileTooLarge);
 
   // One byte beyond the limit is enough to tell a file that is too large.
   const std::size_t capacity =
@@ -67,6 +73,7 @@ FileReadResult readWholeFile(const std::string& path, std::size_t maxBytes) {
   }
   if (used > maxBytes) return failure(kFileTooLarge);
   result.bytes.resize(used);
+  result.identity = identityOf(info, seenAt, result.bytes);
   return result;
 }
 

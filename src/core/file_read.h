@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <string>
 
+#include "core/file_identity.h"
+#include "core/io_errors.h"
+
 namespace tavelin {
 
 // The error of a file that holds more than the reader was allowed to take.
@@ -15,13 +18,16 @@ constexpr int kFileTooLarge = EFBIG;
 constexpr std::size_t kMaxWordListBytes = std::size_t(256) << 20;
 
 struct FileReadResult {
-  int error = 0;  // 0, a system error code (errno), or kFileTooLarge
+  int error = 0;  // 0, a system error code (errno), kFileTooLarge or kNotRegularFile
   std::string bytes;
+  FileIdentity identity;  // of the file as it was read
 };
 
 // Reads the whole of a regular file. A folder gives EISDIR; a FIFO, device or
-// socket gives EINVAL, and is never read, so a FIFO without a writer does not
-// block. More than maxBytes gives kFileTooLarge. On error, bytes is empty.
+// socket gives kNotRegularFile, and is never read, so a FIFO without a writer
+// does not block. A file whose size is over maxBytes gives kFileTooLarge before
+// any of it is read, as does one that grows past it while it is read. On
+// error, bytes is empty.
 FileReadResult readWholeFile(const std::string& path, std::size_t maxBytes);
 
 // True when path names a regular file (following symbolic links).

@@ -1,6 +1,7 @@
 #include "core/io_errors.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace tavelin {
 
@@ -24,13 +25,30 @@ constexpr ErrorText kErrorTexts[] = {
     {EFBIG, "File too large"},
 };
 
+const char* const kNotRegularFileText = "Not a regular file";
+
+std::string unknownCode(int errnoValue) { return "I/O error " + std::to_string(errnoValue); }
+
 }  // namespace
 
 std::string ioErrorText(int errnoValue) {
   for (const ErrorText& entry : kErrorTexts) {
     if (entry.code == errnoValue) return entry.text;
   }
-  return "I/O error " + std::to_string(errnoValue);
+  return systemErrorText(errnoValue);
+}
+
+std::string systemErrorText(int errnoValue) {
+  if (errnoValue == kNotRegularFile) return kNotRegularFileText;
+  if (errnoValue <= 0) return unknownCode(errnoValue);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
+  // Untranslated: the rest of the message is English too.
+  const char* text = ::strerrordesc_np(errnoValue);
+  return text ? std::string(text) : unknownCode(errnoValue);
+#else
+  const std::string text = std::strerror(errnoValue);
+  return text.rfind("Unknown error", 0) == 0 ? unknownCode(errnoValue) : text;
+#endif
 }
 
 }  // namespace tavelin

@@ -1,0 +1,51 @@
+#include "app/saving.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/errors.h"
+#include "app/remain.h"
+#include "core/file_write.h"
+#include "core/io_errors.h"
+
+namespace tavelin {
+
+namespace {
+
+const char* const kChangedOnDisk =
+    "%s has been changed by another program since it was opened. Overwrite it?";
+
+std::string systemPath(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
+
+}  // namespace
+
+bool mayOverwrite(QWidget* parent, const QString& fileName, const FileIdentity& known) {
+  if (diskStateOf(systemPath(fileName), known) != DiskState::Changed) return true;
+  QMessageBox box(QMessageBox::Question, "Confirm", formatMessage(kChangedOnDisk, fileName),
+                  QMessageBox::NoButton, parent);
+  QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
+  QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+  // The other program's work is what a careless Enter or Esc keeps.
+  box.setDefaultButton(no);
+  box.setEscapeButton(no);
+  box.exec();
+  return box.clickedButton() == yes;
+}
+
+FileIdentity writeDocumentFile(const QString& fileName, const std::string& bytes) {
+  const FileWriteResult r = writeFileSafely(systemPath(fileName), bytes);
+  const QString reason = QString::fromStdString(systemErrorText(r.error));
+  switch (r.stage) {
+    case WriteStage::Done:
+      return r.identity;
+    case WriteStage::Create:
+      throw UserError(formatMessage("Cannot create file %s", QFileInfo(fileName).absoluteFilePath()), reason);
+    case WriteStage::Write:
+      break;
+  }
+  throw UserError("Failed to Save Stream", reason);
+}
+
+}  // namespace tavelin
