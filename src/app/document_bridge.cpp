@@ -22,10 +22,10 @@ namespace {
 constexpr char kLineSeparatorUtf8[] = "\xE2\x80\xA8";
 // U+2029, what QTextCursor::insertText takes for the end of a block.
 constexpr char kParagraphSeparatorUtf8[] = "\xE2\x80\xA9";
+constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
 
 constexpr char16_t kLineSeparator = 0x2028;
 constexpr char16_t kParagraphSeparator = 0x2029;
-constexpr char16_t kObjectReplacement = 0xFFFC;
 constexpr char16_t kFrameStart = 0xFDD0;
 constexpr char16_t kFrameEnd = 0xFDD1;
 
@@ -34,45 +34,43 @@ constexpr qreal kFallbackPointSize = 12.0;
 // Qt's logical resolution: what a pixel size means in points on the editor's screen.
 constexpr qreal kPointsPerPixel = 72.0 / 96.0;
 
-// Appends model text as a block holds it. Line breaks become U+2028. Characters
-// that QTextCursor would turn into a new block ('\r', U+2029) also become line
-// breaks, so a paragraph stays one block; frame marks and object replacement
-// characters are dropped, since there is no frame or object behind them.
+// Appends model text as a block holds it: a line break becomes U+2028. A
+// character that a block cannot hold becomes U+FFFD, so the reader sees that
+// something was there: '\r', U+2029, U+FDD0 and U+FDD1 would end the block or
+// mark a frame, and U+2028 would read back as a line break.
 void appendBlockText(std::string& out, std::string_view text) {
   size_t start = 0;
   size_t i = 0;
   const size_t n = text.size();
-  auto flush = [&](size_t end) { out.append(text.data() + start, end - start); };
+  auto replace = [&](size_t length, const char* with) {
+    out.append(text.data() + start, i - start);
+    out += with;
+    i += length;
+    start = i;
+  };
   while (i < n) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n' || c == '\r') {
-      flush(i);
-      out += kLineSeparatorUtf8;
-      i += (c == '\r' && i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
-      start = i;
-      continue;
-    }
-    if ((c == 0xE2 || c == 0xEF) && i + 2 < n) {
+    if (c == '\n') {
+      replace(1, kLineSeparatorUtf8);
+    } else if (c == '\r') {
+      replace(1, kReplacementUtf8);
+    } else if ((c == 0xE2 || c == 0xEF) && i + 2 < n) {
       const unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
       const unsigned char b2 = static_cast<unsigned char>(text[i + 2]);
-      const bool paragraphSeparator = c == 0xE2 && b1 == 0x80 && b2 == 0xA9;
+      const bool separator = c == 0xE2 && b1 == 0x80 && (b2 == 0xA8 || b2 == 0xA9);
       const bool frameMark = c == 0xEF && b1 == 0xB7 && (b2 == 0x90 || b2 == 0x91);
-      const bool objectMark = c == 0xEF && b1 == 0xBF && b2 == 0xBC;
-      if (paragraphSeparator || frameMark || objectMark) {
-        flush(i);
-        if (paragraphSeparator) out += kLineSeparatorUtf8;
-        i += 3;
-        start = i;
-        continue;
-      }
+      if (separator || frameMark) replace(3, kReplacementUtf8);
+      else ++i;
+    } else {
+      ++i;
     }
-    ++i;
   }
-  flush(n);
+  out.append(text.data() + start, n - start);
 }
 
-// Appends block text as the model holds it: U+2028 reads '\n', images and frame
-// marks go. A lone surrogate reads as U+FFFD.
+// Appends block text as the model holds it: U+2028 reads '\n', frame marks go.
+// A lone surrogate reads as U+FFFD. (Images are whole fragments, left out by
+// the caller; a U+FFFC of plain text stays.)
 void appendModelText(std::string& out, QStringView text) {
   const char16_t* s = text.utf16();
   const qsizetype n = text.size();
@@ -82,7 +80,7 @@ void appendModelText(std::string& out, QStringView text) {
       out += char(c);
     } else if (c == kLineSeparator || c == kParagraphSeparator) {
       out += '\n';
-    } else if (c == kObjectReplacement || c == kFrameStart || c == kFrameEnd) {
+    } else if (c == kFrameStart || c == kFrameEnd) {
       // nothing behind these in the model
     } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1])) {
       appendUtf8(out, QChar::surrogateToUcs4(c, s[i + 1]));
@@ -311,6 +309,10 @@ Document documentFromText(const QTextDocument& doc) {
       if (!frag.isValid()) continue;
       const QStringView piece = QStringView(raw).mid(at, frag.length());
       at += frag.length();
+      // An image or other object (a U+FFFC of its own): the model has nothing for it.
+      if (piece.size() == 1 && piece[0] == QChar::ObjectReplacementCharacter &&
+          frag.charFormat().objectType() != QTextFormat::NoObject)
+        continue;
       const CharFormat& f = modelFormat(frag);
       const bool extend = !p.runs.empty() && p.runs.back().format == f;
       Run& run = extend ? p.runs.back() : p.runs.emplace_back(Run{{}, f});

@@ -1,5 +1,7 @@
 #include "app/document_bridge.h"
 
+#include "core/text_decode.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,6 +11,7 @@
 #include <QTextFormat>
 #include <QUrl>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <random>
@@ -46,6 +49,7 @@ std::vector<std::string> blockTexts(const QTextDocument& doc) {
 }
 
 #define LS "\xE2\x80\xA8"
+#define RC "\xEF\xBF\xBD"
 
 Run run(std::string text, CharFormat f = {}) { return Run{std::move(text), std::move(f)}; }
 
@@ -202,14 +206,15 @@ TEST(DocumentBridge, BlocksFollowParagraphs) {
       {"astral and wide characters", docOf({para({run("😀中𝄞é")})}),
        {"😀中𝄞é"},
        {}},
-      {"carriage returns and paragraph separators inside a run become line breaks",
-       docOf({para({run("a\rb\r\nc\xE2\x80\xA9" "d")})}),
-       {"a" LS "b" LS "c" LS "d"},
-       docOf({para({run("a\nb\nc\nd")})})},
-      {"frame and object marks in the model are dropped",
+      // What a block cannot hold shows as U+FFFD, one for one, and saves as such.
+      {"carriage returns and separators inside a run become replacement characters",
+       docOf({para({run("a\rb\r\nc\xE2\x80\xA9" "d\xE2\x80\xA8" "e")})}),
+       {"a" RC "b" RC LS "c" RC "d" RC "e"},
+       docOf({para({run("a" RC "b" RC "\nc" RC "d" RC "e")})})},
+      {"frame marks in the model become replacement characters, an object mark stays",
        docOf({para({run("a\xEF\xB7\x90" "b\xEF\xBF\xBC" "c\xEF\xB7\x91")})}),
-       {"abc"},
-       docOf({para({run("abc")})})},
+       {"a" RC "b\xEF\xBF\xBC" "c" RC},
+       docOf({para({run("a" RC "b\xEF\xBF\xBC" "c" RC)})})},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -450,7 +455,7 @@ TEST(DocumentBridge, FillWithLines) {
       {"tabs and wide characters", {"  001\tword", "中文 é😀"}, false,
        {"  001\tword", "中文 é😀"}},
       {"a break inside a line stays in its block", {"a\nb", "c\r\nd"}, false,
-       {"a" LS "b", "c" LS "d"}},
+       {"a" LS "b", "c" RC LS "d"}},
   };
   QTextCharFormat format = toQt(boldFormat());
   format.setFontPointSize(12);
@@ -466,6 +471,62 @@ TEST(DocumentBridge, FillWithLines) {
         EXPECT_EQ(it.fragment().charFormat(), format) << "block " << b.blockNumber();
     }
   }
+}
+
+// Every code point but the surrogates, each once, in order.
+std::u32string everyCodePoint() {
+  std::u32string all;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c)
+    if (c < 0xD800 || c > 0xDFFF) all += c;
+  return all;
+}
+
+// The code points that QTextDocument does not keep as a character of a block:
+// each is inserted once between others, and what the document holds compared.
+TEST(DocumentBridge, WhatABlockCannotHold) {
+  const std::u32string all = everyCodePoint();
+  const QString inserted = QString::fromUcs4(all.data(), qsizetype(all.size()));
+  QTextDocument qt;
+  QTextCursor(&qt).insertText(inserted);
+  const QString held = qt.toRawText();
+  ASSERT_EQ(held.size(), inserted.size());
+  std::vector<char32_t> notHeld;
+  std::size_t at = 0;
+  for (qsizetype i = 0; i < inserted.size(); ++i, ++at) {
+    const bool pair = inserted[i].isHighSurrogate();
+    // The raw text spells the end of a block U+2029.
+    const bool ended = held[i] == QChar::ParagraphSeparator;
+    if (ended || held[i] != inserted[i] || (pair && held[i + 1] != inserted[i + 1])) notHeld.push_back(all[at]);
+    if (pair) ++i;
+  }
+  EXPECT_EQ(notHeld, (std::vector<char32_t>{0x0A, 0x0D, 0x2029, 0xFDD0, 0xFDD1}));
+  EXPECT_EQ(qt.blockCount(), 1 + int(notHeld.size()));
+}
+
+// Through the editor's document a character either stays itself or, where a
+// block cannot hold it, becomes U+FFFD; U+2028 is the document's line break,
+// so a U+2028 of the text cannot be told from one.
+TEST(DocumentBridge, EveryCharacterStaysOrShowsAsReplacement) {
+  std::string text;
+  std::string want;
+  for (char32_t c : everyCodePoint()) {
+    if (c == '\n') continue;  // the model's line break
+    appendUtf8(text, c);
+    const bool cannotHold = c == 0x0D || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1;
+    appendUtf8(want, cannotHold ? 0xFFFD : c);
+  }
+  QTextDocument qt;
+  fillTextDocument(qt, docOf({para({run(text)})}));
+  const Document back = documentFromText(qt);
+  ASSERT_EQ(back.paragraphs.size(), 1u);
+  ASSERT_EQ(back.paragraphs[0].runs.size(), 1u);
+  const std::string& got = back.paragraphs[0].runs[0].text;
+  ASSERT_EQ(got.size(), want.size());
+  const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
+  EXPECT_TRUE(diff.first == got.end()) << "first difference at byte " << (diff.first - got.begin());
+
+  fillWithLines(qt, {text}, QTextCharFormat(), false);
+  EXPECT_TRUE(documentFromText(qt).paragraphs[0].runs[0].text == want);
 }
 
 }  // namespace

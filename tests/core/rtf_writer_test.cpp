@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include "core/code_pages.h"
 #include "core/rtf_reader.h"
+#include "core/text_decode.h"
 
 namespace tavelin {
 
@@ -256,6 +258,29 @@ TEST(WriterRoundTrip, InvalidTextBecomesReplacementOnce) {
     // Each maximal malformed part is one U+FFFD, as browsers decode.
   EXPECT_EQ(plainText(r.document), "\uFFFDa\uFFFD\uFFFDb" + repeatText("\uFFFD", 8));
   EXPECT_EQ(writeRtf(r.document), rtf);
+}
+
+// Every code point but the surrogates, in one run: each comes back itself, but
+// for U+0000 and the non-characters U+FFFE and U+FFFF, which text does not hold.
+TEST(WriterRoundTrip, EveryCodePoint) {
+  std::string all;
+  std::string want;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c >= 0xD800 && c <= 0xDFFF) continue;
+    appendUtf8(all, c);
+    appendUtf8(want, c == 0 || c == 0xFFFE || c == 0xFFFF ? 0xFFFD : c);
+  }
+  const Document d = docOf({Paragraph{Alignment::Left, {run(all)}}});
+  const std::string rtf = writeRtf(d);
+  EXPECT_TRUE(isSevenBit(rtf));
+  RtfReadResult r = readRtf(rtf);
+  ASSERT_EQ(r.status, RtfStatus::Ok);
+  ASSERT_EQ(r.document.paragraphs.size(), 1u);
+  ASSERT_EQ(r.document.paragraphs[0].runs.size(), 1u);
+  const std::string& back = r.document.paragraphs[0].runs[0].text;
+  const auto diff = std::mismatch(back.begin(), back.end(), want.begin(), want.end());
+  EXPECT_TRUE(diff.first == back.end() && diff.second == want.end())
+      << "first difference at byte " << (diff.first - back.begin()) << " of " << want.size();
 }
 
 TEST(WriterRoundTrip, LongParagraph) {
