@@ -349,7 +349,7 @@ TEST_F(WindowTest, AFullDiskLeavesTheOldFileWholeAndTheDocumentModified) {
   setrlimit(RLIMIT_FSIZE, &saved);
 
   ASSERT_EQ(answers.seen().size(), 1u);
-  EXPECT_EQ(answers.seen()[0].text, "Failed to Save Stream.");
+  EXPECT_EQ(answers.seen()[0].text, "Failed to Save Stream.\n\nFile too large");
   EXPECT_EQ(read(target), before);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"marks.rtf"});  // no temp file left
   EXPECT_TRUE(window->Editor->Modified());
@@ -375,7 +375,7 @@ TEST_F(WindowTest, ASaveErrorDuringCloseIsShownAndTheWindowStaysOpen) {
   window->close();
   QApplication::processEvents();
   ASSERT_EQ(answers.seen().size(), 2u);
-  EXPECT_EQ(answers.seen()[1].text, "Cannot create file " + path("taken.rtf") + ".");
+  EXPECT_EQ(answers.seen()[1].text, "Cannot create file " + path("taken.rtf") + ".\n\nIs a directory");
   EXPECT_TRUE(window->isVisible());
   EXPECT_TRUE(window->Editor->Modified());
 }

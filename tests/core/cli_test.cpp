@@ -1,6 +1,7 @@
 // Runs the built tavelin-sheet as a user would.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,6 +95,8 @@ TEST_F(CliTest, ArgumentsAndReadErrors) {
   const std::string missing = (dir_ / "missing.txt").string();
   const std::string dashed = (dir_ / "-dash.txt").string();
   writeFile(dashed, "abate\n");
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const UsageCase cases[] = {
       {{"--help"}, 0, "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST", ""},
       {{"-h"}, 0, "Usage:", ""},
@@ -105,9 +108,10 @@ TEST_F(CliTest, ArgumentsAndReadErrors) {
       {{"-o", "a.rtf", "-o", "b.rtf", words_}, 2, "", "option -o given twice"},
       {{words_, words_}, 2, "", "only one word list"},
       {{missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
-      {{dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": I/O error " + std::to_string(EISDIR)},
+      {{dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": Is a directory\n"},
       {{words_ + "/x"}, 1, "", "tavelin-sheet: " + words_ + "/x: Invalid filename\n"},
-      {{"/dev/null"}, 1, "", "/dev/null: Invalid filename\n"},
+      {{"/dev/null"}, 1, "", "tavelin-sheet: /dev/null: Not a regular file\n"},
+      {{fifo}, 1, "", "tavelin-sheet: " + fifo + ": Not a regular file\n"},
       {{"--", dashed}, 0, "   001   abate", ""},
   };
   for (const UsageCase& c : cases) {
@@ -187,6 +191,8 @@ TEST_F(CliTest, FailedRtfLeavesTheOldFile) {
   const std::string sheet = (dir_ / "sheet.rtf").string();
   writeFile(sheet, "old sheet");
   fs::create_directory(dir_ / "folder");
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   struct Case {
     std::vector<std::string> args;
     std::string stderrHas;
@@ -194,15 +200,53 @@ TEST_F(CliTest, FailedRtfLeavesTheOldFile) {
   const Case cases[] = {
       {{"-o", sheet, (dir_ / "missing.txt").string()}, "missing.txt: File not found"},
       {{"-o", (dir_ / "no-such-dir" / "sheet.rtf").string(), words_}, "sheet.rtf: File not found"},
-      {{"-o", (dir_ / "folder").string(), words_}, "folder: I/O error " + std::to_string(EISDIR)},
+      {{"-o", (dir_ / "folder").string(), words_}, (dir_ / "folder").string() + ": Is a directory\n"},
+      {{"-o", fifo, words_}, fifo + ": Not a regular file\n"},
   };
   for (const Case& c : cases) {
     const RunResult r = run(c.args);
     EXPECT_EQ(r.exitCode, 1) << c.stderrHas;
     EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << r.err;
     EXPECT_EQ(readFile(sheet), "old sheet");
-    EXPECT_EQ(filesInDir(), (std::set<std::string>{"folder", "sheet.rtf", "words.txt"})) << c.stderrHas;
+    EXPECT_EQ(filesInDir(), (std::set<std::string>{"fifo", "folder", "sheet.rtf", "words.txt"})) << c.stderrHas;
+    EXPECT_TRUE(fs::is_fifo(fifo));
   }
+}
+
+// The sheet reaches every name of a hard-linked file, and the file a symbolic link names.
+TEST_F(CliTest, RtfThroughLinks) {
+  const std::string sheet = (dir_ / "sheet.rtf").string();
+  const std::string other = (dir_ / "other-name.rtf").string();
+  const std::string link = (dir_ / "link.rtf").string();
+  writeFile(sheet, "old sheet");
+  ASSERT_EQ(::link(sheet.c_str(), other.c_str()), 0);
+  ASSERT_EQ(::symlink("sheet.rtf", link.c_str()), 0);
+  for (const std::string& target : {other, link}) {
+    writeFile(sheet, "old sheet");
+    const RunResult r = run({"-o", target, words_});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(sheet).rfind("{\\rtf1", 0), 0u) << target;
+    EXPECT_EQ(readFile(other), readFile(sheet)) << target;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(filesInDir(), (std::set<std::string>{"link.rtf", "other-name.rtf", "sheet.rtf", "words.txt"}));
+  }
+}
+
+// A word list over the size limit is refused from its size, before any of it is read.
+TEST_F(CliTest, AnOversizedListIsRefusedFromItsSize) {
+  const std::string huge = (dir_ / "huge.txt").string();
+  writeFile(huge, "abate\n");
+  fs::resize_file(huge, (std::size_t(256) << 20) + 1);  // sparse
+  // Too little memory to hold what the limit allows: a reader that tries is killed.
+  rlimit saved{};
+  ::getrlimit(RLIMIT_AS, &saved);
+  rlimit small = saved;
+  small.rlim_cur = std::size_t(128) << 20;
+  ::setrlimit(RLIMIT_AS, &small);
+  const RunResult r = run({huge});
+  ::setrlimit(RLIMIT_AS, &saved);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "tavelin-sheet: " + huge + ": File too large\n");
 }
 
 }  // namespace

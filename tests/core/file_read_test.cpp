@@ -1,7 +1,9 @@
 #include "core/file_read.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -59,6 +61,30 @@ TEST_F(FileReadTest, SizeLimit) {
   EXPECT_EQ(readWholeFile(write("empty", ""), 0).error, 0);
 }
 
+// A file larger than the limit is refused from its size: nothing is read or
+// set aside for it. The child that reads has too little memory for the limit.
+TEST_F(FileReadTest, AFileOverTheLimitIsRefusedBeforeItIsRead) {
+  const std::string path = (dir_ / "huge.txt").string();
+  std::ofstream(path, std::ios::binary) << "abate\n";
+  constexpr std::size_t kLimit = std::size_t(1) << 30;
+  fs::resize_file(path, kLimit + 1);  // sparse: takes no room on disk
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rlimit memory{std::size_t(256) << 20, std::size_t(256) << 20};
+    ::setrlimit(RLIMIT_AS, &memory);
+    try {
+      ::_exit(readWholeFile(path, kLimit).error == kFileTooLarge ? 0 : 1);
+    } catch (...) {
+      ::_exit(2);  // it tried to hold the file
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST_F(FileReadTest, WhatIsNotARegularFileFails) {
   const std::string file = write("words.txt", "abate\n");
   const std::string fifo = (dir_ / "fifo").string();
@@ -66,8 +92,8 @@ TEST_F(FileReadTest, WhatIsNotARegularFileFails) {
   const std::pair<std::string, int> cases[] = {
       {(dir_ / "missing.txt").string(), ENOENT},
       {dir_.string(), EISDIR},
-      {fifo, EINVAL},  // no writer: must fail at once rather than wait
-      {"/dev/null", EINVAL},
+      {fifo, kNotRegularFile},  // no writer: must fail at once rather than wait
+      {"/dev/null", kNotRegularFile},
       {file + "/inside", ENOTDIR},
       {"", ENOENT},
       {std::string(5000, 'n'), ENAMETOOLONG},
@@ -97,10 +123,31 @@ TEST(IoErrorText, ChosenBySystemCode) {
       {EMFILE, "Too many open files"},    {ENFILE, "Too many open files"},
       {EACCES, "File access denied"},     {EPERM, "File access denied"},
       {ENOSPC, "Disk full"},              {kFileTooLarge, "File too large"},
-      {EIO, "I/O error " + std::to_string(EIO)}, {EISDIR, "I/O error " + std::to_string(EISDIR)},
+      {EISDIR, "Is a directory"},         {kNotRegularFile, "Not a regular file"},
+      {EIO, "Input/output error"},        {EROFS, "Read-only file system"},
+      {EDQUOT, "Disk quota exceeded"},    {ELOOP, "Too many levels of symbolic links"},
       {0, "I/O error 0"},                 {-7, "I/O error -7"},
   };
   for (const auto& [code, text] : cases) EXPECT_EQ(ioErrorText(code), text) << code;
+}
+
+TEST(IoErrorText, SystemReasons) {
+  const std::pair<int, std::string> cases[] = {
+      {ENOSPC, "No space left on device"}, {EFBIG, "File too large"},
+      {EACCES, "Permission denied"},       {EISDIR, "Is a directory"},
+      {kNotRegularFile, "Not a regular file"}, {0, "I/O error 0"},
+  };
+  for (const auto& [code, text] : cases) EXPECT_EQ(systemErrorText(code), text) << code;
+}
+
+// Every code of errno's list has its words, for whatever a read or a write gives.
+TEST(IoErrorText, EveryErrorCodeHasItsText) {
+  for (int code = 1; code <= EHWPOISON; ++code) {
+    if (code == 41 || code == 58) continue;  // numbers the list leaves out
+    const std::string text = ioErrorText(code);
+    EXPECT_FALSE(text.empty() || text.rfind("I/O error", 0) == 0 || text.rfind("Unknown error", 0) == 0)
+        << code << ": " << text;
+  }
 }
 
 }  // namespace

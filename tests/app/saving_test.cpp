@@ -1,0 +1,206 @@
+// Saving as the learner meets it when other programs touch the same files:
+// a file changed on disk since it was opened, hard-linked files, characters
+// the editor cannot hold, and the reasons a failed save gives.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <csignal>
+
+#include "core/rich_text.h"
+#include "core/rtf_reader.h"
+#include "window_fixture.h"
+
+using namespace tavelin;
+using namespace tavelin::testing;
+
+namespace {
+
+class SavingTest : public WindowTest {
+ protected:
+  // Opens an RTF document and types into it, as the learner does.
+  QString openAndType(const QString& name, const QByteArray& rtf) {
+    const QString file = write(name, rtf);
+    window->OpenDocument(file);
+    window->Editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window->Editor, " typed");
+    EXPECT_TRUE(window->Editor->Modified());
+    return file;
+  }
+  // Ctrl+S in the editor; after a message box the window is made active again, as its closing does.
+  void pressSave() {
+    window->activateWindow();
+    window->Editor->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(window->Editor, Qt::Key_S, Qt::ControlModifier);
+  }
+  static QString changedQuestion(const QString& file) {
+    return file + " has been changed by another program since it was opened. Overwrite it?";
+  }
+  static ino_t inodeOf(const QString& file) {
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
+    return info.st_ino;
+  }
+  QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+  // What the saved file holds, as text.
+  static std::string savedText(const QString& file) {
+    const RtfReadResult r = readRtf(read(file).toStdString());
+    EXPECT_EQ(r.status, RtfStatus::Ok);
+    return plainText(r.document);
+  }
+};
+
+// The question's buttons and default, then the answer.
+DialogAnswers::Answer answerChangedQuestion(const QString& button) {
+  return [button](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    QStringList buttons;
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    buttons.sort();
+    EXPECT_EQ(buttons, (QStringList{"&No", "&Yes"}));
+    ASSERT_TRUE(box->defaultButton());
+    EXPECT_EQ(box->defaultButton()->text(), "&No");
+    EXPECT_EQ(box->icon(), QMessageBox::Question);
+    for (QAbstractButton* b : box->buttons())
+      if (b->text() == button) b->click();
+  };
+}
+
+TEST_F(SavingTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterYes) {
+  const QString file = openAndType("doc.rtf", "{\\rtf1 the learner's text}");
+  write("doc.rtf", "{\\rtf1 another program's text}");
+
+  {
+    DialogAnswers no;
+    no.then(answerChangedQuestion("&No"));
+    pressSave();
+    QApplication::processEvents();
+    ASSERT_EQ(no.seen().size(), 1u);
+    EXPECT_EQ(no.seen()[0].title, "Confirm");
+    EXPECT_EQ(no.seen()[0].text, changedQuestion(file));
+    EXPECT_EQ(read(file), "{\\rtf1 another program's text}");
+    EXPECT_TRUE(window->Editor->Modified());
+  }
+  {
+    DialogAnswers yes;
+    yes.then(answerChangedQuestion("&Yes"));
+    pressSave();
+    QApplication::processEvents();
+    ASSERT_EQ(yes.seen().size(), 1u);
+    EXPECT_EQ(savedText(file), "the learner's text typed");
+    EXPECT_FALSE(window->Editor->Modified());
+  }
+  // The save is what the file is now: the next one asks nothing.
+  QTest::keyClicks(window->Editor, " again");
+  DialogAnswers none;
+  pressSave();
+  QApplication::processEvents();
+  EXPECT_TRUE(none.seen().empty());
+  EXPECT_EQ(savedText(file), "the learner's text typed again");
+}
+
+TEST_F(SavingTest, NoToTheChangedFileCancelsTheClose) {
+  const QString file = openAndType("doc.rtf", "{\\rtf1 the learner's text}");
+  write("doc.rtf", "{\\rtf1 another program's text}");
+  DialogAnswers answers;
+  answers.press("&Yes");
+  answers.then(answerChangedQuestion("&No"));
+  window->close();
+  QApplication::processEvents();
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_EQ(answers.seen()[0].text, "Save changes to " + file + "?");
+  EXPECT_EQ(answers.seen()[1].text, changedQuestion(file));
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_TRUE(window->Editor->Modified());
+  EXPECT_EQ(read(file), "{\\rtf1 another program's text}");
+}
+
+// A change that keeps the size and the time stamp is found by the content.
+TEST_F(SavingTest, AChangeOfTheSameSizeInTheSameClockTickIsSeen) {
+  const QString file = openAndType("doc.rtf", "{\\rtf1 the learner's text}");
+  struct stat before {};
+  ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &before), 0);
+  write("doc.rtf", "{\\rtf1 THE LEARNER'S TEXT}");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+  DialogAnswers answers;
+  answers.then(answerChangedQuestion("&No"));
+  pressSave();
+  QApplication::processEvents();
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(read(file), "{\\rtf1 THE LEARNER'S TEXT}");
+}
+
+TEST_F(SavingTest, AFileThatDisappearedIsSavedWithoutAQuestion) {
+  const QString file = openAndType("doc.rtf", "{\\rtf1 the learner's text}");
+  ASSERT_TRUE(QFile::remove(file));
+  DialogAnswers none;
+  pressSave();
+  QApplication::processEvents();
+  EXPECT_TRUE(none.seen().empty());
+  EXPECT_EQ(savedText(file), "the learner's text typed");
+  EXPECT_FALSE(window->Editor->Modified());
+}
+
+TEST_F(SavingTest, EveryNameOfAHardLinkedFileSeesTheSave) {
+  const QString file = openAndType("doc.rtf", "{\\rtf1 the learner's text}");
+  const QString other = path("other name.rtf");
+  ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+  const ino_t inode = inodeOf(file);
+  DialogAnswers none;
+  pressSave();
+  QApplication::processEvents();
+  EXPECT_TRUE(none.seen().empty());
+  EXPECT_EQ(savedText(file), "the learner's text typed");
+  EXPECT_EQ(read(other), read(file));
+  EXPECT_EQ(inodeOf(file), inode);
+  EXPECT_EQ(files(), (QStringList{"doc.rtf", "other name.rtf"}));  // no copy left beside them
+}
+
+TEST_F(SavingTest, AFailedSaveOfAHardLinkedFileKeepsTheOldTextUnderEveryName) {
+  QByteArray old = "{\\rtf1 the learner's old text}";
+  const QString file = write("doc.rtf", old);
+  const QString other = path("other name.rtf");
+  ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+  window->OpenDocument(file);
+  QString big;
+  for (int i = 0; i < 4000; ++i) big += "word" + QString::number(i) + " ";
+  window->Editor->setPlainText(big);
+  window->Editor->document()->setModified(true);
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;  // room for the old text and its copy, not for the new one
+  setrlimit(RLIMIT_FSIZE, &small);
+  DialogAnswers answers;
+  answers.press("OK");
+  pressSave();
+  QApplication::processEvents();
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "Failed to Save Stream.\n\nFile too large");
+  EXPECT_EQ(read(file), old);
+  EXPECT_EQ(read(other), old);
+  EXPECT_EQ(files(), (QStringList{"doc.rtf", "other name.rtf"}));
+  EXPECT_TRUE(window->Editor->Modified());
+}
+
+// What the editor cannot hold comes back as U+FFFD, one for one; the rest as it was.
+TEST_F(SavingTest, CharactersSurviveOpenAndSave) {
+  const QString file = write("doc.rtf",
+                             "{\\rtf1 a\\u13 ?b\\u8232 ?c\\u8233 ?d\\u65532 ?e\\u-560 ?f\\u-559 ?g\\line h"
+                             "\\u-3913 ?i\\u-257 ?j}");
+  window->OpenDocument(file);
+  ASSERT_TRUE(window->FileSave());
+  EXPECT_EQ(savedText(file),
+            "a\uFFFD" "b\uFFFD" "c\uFFFD" "d\uFFFC" "e\uFFFD" "f\uFFFD" "g\nh\uF0B7" "i\uFEFF" "j");
+}
+
+}  // namespace
