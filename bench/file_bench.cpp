@@ -1,0 +1,92 @@
+// What saving and refusing files costs: an oversized file refused from its size,
+// the check for another program's change, and a save by rename or in place.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/file_identity.h"
+#include "core/file_read.h"
+#include "core/file_write.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kDocumentBytes = std::size_t(20) << 20;
+
+fs::path benchFolder() {
+  static const fs::path folder = [] {
+    std::string pattern = (fs::temp_directory_path() / "tavelin-file-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) std::abort();
+    return fs::path(pattern);
+  }();
+  return folder;
+}
+
+std::string document() { return std::string(kDocumentBytes, 'w'); }
+
+void peakMemory(benchmark::State& state) {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_MB"] = double(usage.ru_maxrss) / 1024.0;
+}
+
+// A sparse file one byte over the word-list limit.
+void BM_RefuseOversizedFile(benchmark::State& state) {
+  const std::string path = (benchFolder() / "huge.txt").string();
+  std::ofstream(path) << "abate\n";
+  fs::resize_file(path, tavelin::kMaxWordListBytes + 1);
+  for (auto _ : state) {
+    const tavelin::FileReadResult r = tavelin::readWholeFile(path, tavelin::kMaxWordListBytes);
+    if (r.error != tavelin::kFileTooLarge) state.SkipWithError("not refused");
+  }
+  peakMemory(state);
+  fs::remove(path);
+}
+BENCHMARK(BM_RefuseOversizedFile)->Unit(benchmark::kMillisecond);
+
+// Just saved: the time stamp could still be shared, so the content is compared.
+void BM_ChangeCheckByContent(benchmark::State& state) {
+  const std::string path = (benchFolder() / "doc.rtf").string();
+  const tavelin::FileWriteResult written = tavelin::writeFileSafely(path, document());
+  for (auto _ : state) benchmark::DoNotOptimize(tavelin::diskStateOf(path, written.identity));
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kDocumentBytes));
+}
+BENCHMARK(BM_ChangeCheckByContent)->Unit(benchmark::kMillisecond);
+
+void BM_SaveByRename(benchmark::State& state) {
+  const std::string path = (benchFolder() / "renamed.rtf").string();
+  const std::string bytes = document();
+  for (auto _ : state) benchmark::DoNotOptimize(tavelin::writeFileSafely(path, bytes).error);
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kDocumentBytes));
+}
+BENCHMARK(BM_SaveByRename)->Unit(benchmark::kMillisecond);
+
+// A hard-linked file: its old content copied aside, then overwritten.
+void BM_SaveInPlace(benchmark::State& state) {
+  const std::string path = (benchFolder() / "linked.rtf").string();
+  const std::string bytes = document();
+  tavelin::writeFileSafely(path, bytes);
+  std::error_code ignored;
+  fs::remove(benchFolder() / "other-name.rtf", ignored);
+  fs::create_hard_link(path, benchFolder() / "other-name.rtf");
+  for (auto _ : state) benchmark::DoNotOptimize(tavelin::writeFileSafely(path, bytes).error);
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kDocumentBytes));
+}
+BENCHMARK(BM_SaveInPlace)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  fs::remove_all(benchFolder(), ignored);
+  return 0;
+}
