@@ -5,8 +5,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
-#include <sys/resource.h>
-#include <csignal>
 
 #include "core/rtf_reader.h"
 #include "window_fixture.h"
@@ -332,21 +330,10 @@ TEST_F(WindowTest, AFullDiskLeavesTheOldFileWholeAndTheDocumentModified) {
   const QString target = write("marks.rtf", "{\\rtf1 the learner's old file}");
   const QByteArray before = read(target);
   window->OpenDocument(target);
-  QString big;
-  for (int i = 0; i < 4000; ++i) big += "word" + QString::number(i) + " ";
-  window->Editor->setPlainText(big);
-  window->Editor->document()->setModified(true);
-
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;  // smaller than the document, and than Qt's write buffer
-  setrlimit(RLIMIT_FSIZE, &small);
+  setLargeUnsavedText();
   DialogAnswers answers;
   answers.press("OK");
-  window->FileSaveCmd->trigger();
-  setrlimit(RLIMIT_FSIZE, &saved);
+  withSmallFileSizeLimit([this] { window->FileSaveCmd->trigger(); });
 
   ASSERT_EQ(answers.seen().size(), 1u);
   EXPECT_EQ(answers.seen()[0].text, "Failed to Save Stream.\n\nFile too large");

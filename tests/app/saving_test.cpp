@@ -2,12 +2,10 @@
 // a file changed on disk since it was opened, hard-linked files, characters
 // the editor cannot hold, and the reasons a failed save gives.
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
-#include <csignal>
 
 #include "core/rich_text.h"
 #include "core/rtf_reader.h"
@@ -35,6 +33,7 @@ class SavingTest : public WindowTest {
     window->Editor->setFocus();
     QApplication::processEvents();
     QTest::keyClick(window->Editor, Qt::Key_S, Qt::ControlModifier);
+    QApplication::processEvents();
   }
   static QString changedQuestion(const QString& file) {
     return file + " has been changed by another program since it was opened. Overwrite it?";
@@ -78,7 +77,6 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterYes) {
     DialogAnswers no;
     no.then(answerChangedQuestion("&No"));
     pressSave();
-    QApplication::processEvents();
     ASSERT_EQ(no.seen().size(), 1u);
     EXPECT_EQ(no.seen()[0].title, "Confirm");
     EXPECT_EQ(no.seen()[0].text, changedQuestion(file));
@@ -89,7 +87,6 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterYes) {
     DialogAnswers yes;
     yes.then(answerChangedQuestion("&Yes"));
     pressSave();
-    QApplication::processEvents();
     ASSERT_EQ(yes.seen().size(), 1u);
     EXPECT_EQ(savedText(file), "the learner's text typed");
     EXPECT_FALSE(window->Editor->Modified());
@@ -98,7 +95,6 @@ TEST_F(SavingTest, AFileChangedByAnotherProgramIsOverwrittenOnlyAfterYes) {
   QTest::keyClicks(window->Editor, " again");
   DialogAnswers none;
   pressSave();
-  QApplication::processEvents();
   EXPECT_TRUE(none.seen().empty());
   EXPECT_EQ(savedText(file), "the learner's text typed again");
 }
@@ -130,7 +126,6 @@ TEST_F(SavingTest, AChangeOfTheSameSizeInTheSameClockTickIsSeen) {
   DialogAnswers answers;
   answers.then(answerChangedQuestion("&No"));
   pressSave();
-  QApplication::processEvents();
   ASSERT_EQ(answers.seen().size(), 1u);
   EXPECT_EQ(read(file), "{\\rtf1 THE LEARNER'S TEXT}");
 }
@@ -140,7 +135,6 @@ TEST_F(SavingTest, AFileThatDisappearedIsSavedWithoutAQuestion) {
   ASSERT_TRUE(QFile::remove(file));
   DialogAnswers none;
   pressSave();
-  QApplication::processEvents();
   EXPECT_TRUE(none.seen().empty());
   EXPECT_EQ(savedText(file), "the learner's text typed");
   EXPECT_FALSE(window->Editor->Modified());
@@ -153,7 +147,6 @@ TEST_F(SavingTest, EveryNameOfAHardLinkedFileSeesTheSave) {
   const ino_t inode = inodeOf(file);
   DialogAnswers none;
   pressSave();
-  QApplication::processEvents();
   EXPECT_TRUE(none.seen().empty());
   EXPECT_EQ(savedText(file), "the learner's text typed");
   EXPECT_EQ(read(other), read(file));
@@ -167,22 +160,11 @@ TEST_F(SavingTest, AFailedSaveOfAHardLinkedFileKeepsTheOldTextUnderEveryName) {
   const QString other = path("other name.rtf");
   ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
   window->OpenDocument(file);
-  QString big;
-  for (int i = 0; i < 4000; ++i) big += "word" + QString::number(i) + " ";
-  window->Editor->setPlainText(big);
-  window->Editor->document()->setModified(true);
-
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;  // room for the old text and its copy, not for the new one
-  setrlimit(RLIMIT_FSIZE, &small);
+  setLargeUnsavedText();
   DialogAnswers answers;
   answers.press("OK");
-  pressSave();
-  QApplication::processEvents();
-  setrlimit(RLIMIT_FSIZE, &saved);
+  // Room for the old text and its copy, not for the new one.
+  withSmallFileSizeLimit([this] { pressSave(); });
 
   ASSERT_EQ(answers.seen().size(), 1u);
   EXPECT_EQ(answers.seen()[0].text, "Failed to Save Stream.\n\nFile too large");

@@ -19,6 +19,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -159,6 +162,24 @@ class WindowTest : public ::testing::Test {
     QTextCharFormat f;
     f.setForeground(color);
     c.mergeCharFormat(f);
+  }
+  // Unsaved work of some 40 KB, more than the file-size limit below lets through.
+  void setLargeUnsavedText() {
+    QString big;
+    for (int i = 0; i < 4000; ++i) big += "word" + QString::number(i) + " ";
+    window->Editor->setPlainText(big);
+    window->Editor->document()->setModified(true);
+  }
+  // Runs `command` while no file may grow past 4 KB, as a full disk stops a save.
+  static void withSmallFileSizeLimit(const std::function<void()>& command) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;  // smaller than the document, and than any write buffer
+    setrlimit(RLIMIT_FSIZE, &small);
+    command();
+    setrlimit(RLIMIT_FSIZE, &saved);
   }
   QString panel(int i) const {
     return (i == 0 ? window->Panel0 : i == 1 ? window->Panel1 : window->Panel2)->text();
