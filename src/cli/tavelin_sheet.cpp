@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/word_commands.h"
 #include "core/file_read.h"
 #include "core/file_write.h"
 #include "core/io_errors.h"
@@ -25,6 +27,8 @@ constexpr int kSheetHalfPoints = 24;
 
 constexpr const char* kUsage =
     "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST\n"
+    "       tavelin-sheet --stats FILE\n"
+    "       tavelin-sheet --words MARK [--unique] FILE\n"
     "\n"
     "Turns WORDLIST, a text file with one word per line, into a study sheet:\n"
     "four words to a row in columns of 20 characters, rows labelled 001, 050,\n"
@@ -35,6 +39,17 @@ constexpr const char* kUsage =
     "  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)\n"
     "                 instead; an existing SHEET.rtf is replaced only once the\n"
     "                 new one is complete\n"
+    "  --stats FILE   print the counts of FILE's words by mark, a name and a\n"
+    "                 number on each line, tab-separated: unmarked, known,\n"
+    "                 well-known, other, and words (all of them)\n"
+    "  --words MARK FILE\n"
+    "                 print FILE's words of one MARK (unmarked, known,\n"
+    "                 well-known, other or all) as UTF-8, one per line, in\n"
+    "                 document order\n"
+    "  --unique       with --words: leave out repeated words\n"
+    "                 FILE is any document Tavelin opens: RTF, else plain text.\n"
+    "                 Black words are unmarked, silver known, blue well known;\n"
+    "                 a sheet's row numbers are not words.\n"
     "  -h, --help     show this help\n"
     "      --version  show the version\n"
     "\n"
@@ -74,6 +89,7 @@ tavelin::Document sheetDocument(const std::vector<std::string>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const std::optional<int> status = tavelin::cli::runWordCommand(argc, argv)) return *status;
   std::string input;
   std::string output;
   bool haveInput = false;

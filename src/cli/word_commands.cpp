@@ -1,0 +1,103 @@
+#include "cli/word_commands.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/document_file.h"
+#include "core/io_errors.h"
+#include "core/word_marks.h"
+
+namespace tavelin::cli {
+
+namespace {
+
+constexpr const char* kProgram = "tavelin-sheet";
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int usageError(const std::string& message) {
+  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
+               kProgram);
+  return kExitUsage;
+}
+
+int failure(const std::string& what, int error) {
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, what.c_str(), ioErrorText(error).c_str());
+  return kExitFailure;
+}
+
+std::optional<std::vector<WordMark>> marksNamed(const std::string& name) {
+  if (name == "all") return std::vector<WordMark>{WordMark::Unmarked, WordMark::Known, WordMark::WellKnown,
+                                                 WordMark::Other};
+  for (WordMark m : {WordMark::Unmarked, WordMark::Known, WordMark::WellKnown, WordMark::Other})
+    if (name == markName(m)) return std::vector<WordMark>{m};
+  return std::nullopt;
+}
+
+int print(const std::string& text) {
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+  if (std::fflush(stdout) != 0 || !written) return failure("standard output", errno ? errno : EIO);
+  return 0;
+}
+
+}  // namespace
+
+std::optional<int> runWordCommand(int argc, char** argv) {
+  enum class Command { None, Stats, Words } command = Command::None;
+  bool unique = false;
+  bool optionsEnded = false;
+  std::vector<std::string> operands;
+  std::string unknownOption;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (optionsEnded) {
+      operands.push_back(arg);
+    } else if (arg == "-h" || arg == "--help") {
+      return std::nullopt;
+    } else if (arg == "--stats" || arg == "--words") {
+      const Command c = arg == "--stats" ? Command::Stats : Command::Words;
+      if (command != Command::None) return usageError("only one of --stats and --words, once");
+      command = c;
+    } else if (arg == "--unique") {
+      unique = true;
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      if (unknownOption.empty()) unknownOption = arg;
+    } else {
+      operands.push_back(arg);
+    }
+  }
+  if (command == Command::None) {
+    if (unique) return usageError("option --unique goes with --words");
+    return std::nullopt;
+  }
+  if (command == Command::Stats && unique) return usageError("option --unique goes with --words");
+  if (!unknownOption.empty()) return usageError("unknown option " + unknownOption);
+  const std::size_t wanted = command == Command::Stats ? 1 : 2;
+  if (operands.size() < wanted)
+    return usageError(command == Command::Stats ? "option --stats needs a file" : "option --words needs a mark and a file");
+  if (operands.size() > wanted) return usageError("only one document, please");
+
+  std::optional<std::vector<WordMark>> marks;
+  if (command == Command::Words) {
+    marks = marksNamed(operands[0]);
+    if (!marks) return usageError("unknown mark " + operands[0] + " (unmarked, known, well-known, other, all)");
+  }
+  const std::string& path = operands.back();
+  const DocumentFileResult file = readDocumentFile(path);
+  if (file.error != 0) return failure(path, file.error);
+
+  if (command == Command::Words) return print(wordListText(wordsWithMarks(file.document, *marks, unique)));
+  const MarkCounts counts = countMarks(file.document);
+  std::string text;
+  for (WordMark m : {WordMark::Unmarked, WordMark::Known, WordMark::WellKnown, WordMark::Other})
+    text += std::string(markName(m)) + '\t' + std::to_string(counts[m]) + '\n';
+  text += "words\t" + std::to_string(counts.words()) + '\n';
+  return print(text);
+}
+
+}  // namespace tavelin::cli
