@@ -93,6 +93,29 @@ void appendModelText(std::string& out, QStringView text) {
   }
 }
 
+// Reads a block's fragments into the paragraph as runs; text holds the block's
+// raw text from its start on.
+template <class FormatOf>
+void readBlock(Paragraph& p, const QTextBlock& block, QStringView text, FormatOf&& formatOf) {
+  p.alignment = alignmentFromQt(block.blockFormat().alignment());
+  qsizetype at = 0;
+  for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment frag = it.fragment();
+    if (!frag.isValid()) continue;
+    const QStringView piece = text.mid(at, frag.length());
+    at += frag.length();
+    // An image or other object (a U+FFFC of its own): the model has nothing for it.
+    if (piece.size() == 1 && piece[0] == QChar::ObjectReplacementCharacter &&
+        frag.charFormat().objectType() != QTextFormat::NoObject)
+      continue;
+    const CharFormat& f = formatOf(frag);
+    const bool extend = !p.runs.empty() && p.runs.back().format == f;
+    Run& run = extend ? p.runs.back() : p.runs.emplace_back(Run{{}, f});
+    appendModelText(run.text, piece);
+    if (run.text.empty()) p.runs.pop_back();
+  }
+}
+
 QString qtString(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
@@ -300,28 +323,19 @@ Document documentFromText(const QTextDocument& doc) {
   const QString raw = doc.toRawText();
   qsizetype blockStart = 0;
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    Paragraph& p = out.paragraphs.emplace_back();
-    p.alignment = alignmentFromQt(block.blockFormat().alignment());
-    qsizetype at = blockStart;
+    readBlock(out.paragraphs.emplace_back(), block, QStringView(raw).mid(blockStart), modelFormat);
     blockStart += block.length();
-    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment frag = it.fragment();
-      if (!frag.isValid()) continue;
-      const QStringView piece = QStringView(raw).mid(at, frag.length());
-      at += frag.length();
-      // An image or other object (a U+FFFC of its own): the model has nothing for it.
-      if (piece.size() == 1 && piece[0] == QChar::ObjectReplacementCharacter &&
-          frag.charFormat().objectType() != QTextFormat::NoObject)
-        continue;
-      const CharFormat& f = modelFormat(frag);
-      const bool extend = !p.runs.empty() && p.runs.back().format == f;
-      Run& run = extend ? p.runs.back() : p.runs.emplace_back(Run{{}, f});
-      appendModelText(run.text, piece);
-      if (run.text.empty()) p.runs.pop_back();
-    }
   }
   if (out.paragraphs.empty()) out.paragraphs.emplace_back();
   return out;
+}
+
+Paragraph paragraphFromBlock(const QTextBlock& block) {
+  Paragraph p;
+  const QFont defaultFont = block.document()->defaultFont();
+  readBlock(p, block, block.text(),
+            [&](const QTextFragment& frag) { return fromQt(frag.charFormat(), defaultFont); });
+  return p;
 }
 
 void fillWithLines(QTextDocument& out, const std::vector<std::string>& utf8Lines,

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QFont>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextFormat>
@@ -26,6 +28,14 @@ void fillTextDocument(QTextDocument& out, const Document& doc);
 // Reads the model back from a QTextDocument: one paragraph per block, runs
 // normalized (no empty runs, no neighbours of one format). Images are dropped.
 Document documentFromText(const QTextDocument& doc);
+
+// One block read back as a paragraph, as documentFromText reads it.
+Paragraph paragraphFromBlock(const QTextBlock& block);
+
+// A Qt string's UTF-16 units, as the core's text functions take them.
+inline std::u16string_view utf16Of(const QString& s) {
+  return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};
+}
 
 // Fills a detached document with plain lines, all in one format (the study sheet
 // and plain text): one block per line, plus an empty last block when

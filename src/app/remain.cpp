@@ -41,6 +41,8 @@
 #include "app/printing.h"
 #include "app/reabout.h"
 #include "app/saving.h"
+#include "app/export_words_dialog.h"
+#include "app/word_marking.h"
 #include "core/file_read.h"
 #include "core/int_text.h"
 #include "core/io_errors.h"
@@ -269,6 +271,11 @@ void TMainForm::createActions() {
   ViewToolBar->setChecked(true);
   ViewStatusBar->setChecked(true);
   miEditFont = make("miEditFont", "&Font...", {}, {}, -1, &TMainForm::SelectFont);
+  FileExportWordsCmd = make("FileExportWordsCmd", "Export Words...", {}, {}, -1, &TMainForm::FileExportWords);
+  FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", "New Sheet from Unmarked Words", {}, {},
+                                     -1, &TMainForm::FileNewSheetFromUnmarked);
+  EditMarkWordCmd = make("EditMarkWordCmd", "Mark Word", {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
+  EditClearMarksCmd = make("EditClearMarksCmd", "Clear Marks", {}, {}, -1, &TMainForm::EditClearMarks);
   HelpAboutItem = make("HelpAboutItem", "&About...", "Show program information", QKeySequence(Qt::Key_F1), -1,
                        &TMainForm::HelpAbout);
 
@@ -300,7 +307,8 @@ void TMainForm::createMenus() {
   FileMenu = bar->addMenu("&File");
   FileMenu->setObjectName("FileMenu");
   FileMenu->menuAction()->setStatusTip("File");
-  FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd});
+  FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExportWordsCmd,
+                        FileNewSheetFromUnmarkedCmd});
   FileMenu->addSeparator()->setObjectName("N1");
   FileMenu->addActions({FilePrintSetup, FilePrintCmd});
   FileMenu->addSeparator()->setObjectName("N4");
@@ -319,6 +327,8 @@ void TMainForm::createMenus() {
   EditMenu->addActions({EditCutCmd, EditCopyCmd, EditPasteCmd});
   EditMenu->addSeparator()->setObjectName("N5");
   EditMenu->addActions({miEditFont, EditUseCBTFont});
+  EditMenu->addSeparator()->setObjectName("N6");
+  EditMenu->addActions({EditMarkWordCmd, EditClearMarksCmd});
   connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::refreshPasteState);
 
   HelpMenu = bar->addMenu("&Help");
@@ -428,6 +438,13 @@ void TMainForm::createStatusBar() {
   StatusBar->addWidget(Panel0);
   StatusBar->addWidget(Panel1);
   StatusBar->addWidget(Panel2, 1);
+  Panel3 = new QLabel;
+  Panel3->setObjectName("Panel3");
+  StatusBar->addWidget(Panel3);
+  progress_ = new WordProgress(this);
+  connect(progress_, &WordProgress::countsChanged, this, [this] { Panel3->setText(progressText(progress_->counts())); });
+  connect(Editor, &TRichEdit::documentReplaced, this, [this] { progress_->attach(Editor->document()); });
+  progress_->attach(Editor->document());
 }
 
 void TMainForm::FormCreate() {
@@ -581,17 +598,7 @@ void TMainForm::OpenDocument(const QString& fileName) {
   const bool exists = isRegularFile(fileName.toStdString());
   if (exists) bytes = readDocumentBytes(fileName, &identity);
   if (exists && isWordListContent(bytes)) {
-    // With the tool bar hidden there is no font box to move to; the open goes on.
-    if (StandardToolBar->isVisible()) FontName->setFocus();
-    QMessageBox notice(QMessageBox::NoIcon, kAppTitle, kWordListNotice, QMessageBox::Ok, this);
-    notice.exec();
-    convertWordListBytes(bytes);
-    Editor->SetSelection(0, 0);
-    SetDocumentName(kUntitled);
-    FDiskIdentity = {};
-    Editor->setFocus();
-    Editor->SetModified(true);
-    ShowModifiedState(true);
+    openAsWordList(bytes);
   } else {
     if (!exists) throw UserError(formatMessage("Cannot open file %s", fileName));
     loadDocument(bytes);
@@ -602,6 +609,21 @@ void TMainForm::OpenDocument(const QString& fileName) {
     ShowModifiedState(false);
   }
   FDocumentTouched = true;
+}
+
+// The sheet of a word list, as a new untitled document, after the notice.
+void TMainForm::openAsWordList(const std::string& bytes) {
+  // With the tool bar hidden there is no font box to move to; the open goes on.
+  if (StandardToolBar->isVisible()) FontName->setFocus();
+  QMessageBox notice(QMessageBox::NoIcon, kAppTitle, kWordListNotice, QMessageBox::Ok, this);
+  notice.exec();
+  convertWordListBytes(bytes);
+  Editor->SetSelection(0, 0);
+  SetDocumentName(kUntitled);
+  FDiskIdentity = {};
+  Editor->setFocus();
+  Editor->SetModified(true);
+  ShowModifiedState(true);
 }
 
 void TMainForm::ConvertWordList(const QString& fileName) { convertWordListBytes(readDocumentBytes(fileName)); }
@@ -771,12 +793,33 @@ void TMainForm::EditorKeyUp(int key) {
   else if (key == Qt::Key_F1) HelpAbout();
 }
 
+// ---- the learner's words ----
+
+void TMainForm::FileExportWords() {
+  const auto choice = askExportWords(this);
+  if (!choice) return;
+  const QString name = askExportFile(this);
+  if (name.isEmpty()) return;
+  writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique));
+}
+
+void TMainForm::FileNewSheetFromUnmarked() {
+  QuerySaveChanges();
+  openAsWordList(wordListOf(*Editor->document(), {WordMark::Unmarked}, true));
+  FDocumentTouched = true;
+}
+
+void TMainForm::EditMarkWord() { markWordAtCaret(*Editor); }
+
+void TMainForm::EditClearMarks() {
+  if (confirmClearMarks(this)) clearMarks(*Editor->document());
+}
+
 // ---- marking and selection tracking ----
 
 void TMainForm::EditorMouseUp() {
   if (isQuickRelease(FLastMouseUpTick, TickCount()) && Editor->SelectionLength() > 0) {
-    TTextAttributes attributes = Editor->SelectionAttributes();
-    if (const auto next = nextMarkColor(attributes.Color())) attributes.SetColor(*next);
+    cycleSelectionMark(*Editor);
     Editor->SetSelectionLength(0);
   }
   FLastMouseUpTick = TickCount();

@@ -13,6 +13,7 @@
 
 #include "app/rich_edit.h"
 #include "core/file_identity.h"
+#include "app/word_progress.h"
 
 class QAction;
 class QActionGroup;
@@ -79,6 +80,7 @@ class TMainForm : public QMainWindow {
   QLabel* Panel0 = nullptr;
   QLabel* Panel1 = nullptr;
   QLabel* Panel2 = nullptr;
+  QLabel* Panel3 = nullptr;  // the learner's progress
   QComboBox* FontName = nullptr;
   QLineEdit* FontSize = nullptr;
   QWidget* UpDown1 = nullptr;
@@ -91,6 +93,7 @@ class TMainForm : public QMainWindow {
   QAction *EditUndoCmd, *EditCutCmd, *EditCopyCmd, *EditPasteCmd, *EditUseCBTFont;
   QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop;
   QAction *miEditFont, *HelpAboutItem;
+  QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
   QAction *LeftAlign, *CenterAlign, *RightAlign;
   QMenu *FileMenu, *View_MI, *EditMenu, *HelpMenu;
@@ -106,6 +109,10 @@ class TMainForm : public QMainWindow {
   void EditCopy();
   void EditPaste();
   void HelpAbout();
+  void FileExportWords();
+  void FileNewSheetFromUnmarked();
+  void EditMarkWord();
+  void EditClearMarks();
   void SelectFont();
   void EditUseCBTFontExecute();
   void ViewTitleExecute();
@@ -147,6 +154,7 @@ class TMainForm : public QMainWindow {
   void ColorBoxCloseUp();
   void stepFontSize(int delta);
   void convertWordListBytes(const std::string& bytes);
+  void openAsWordList(const std::string& bytes);
   void loadDocument(const std::string& bytes);
   std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
   void applyFrame(Frame frame, bool stayOnTop);
@@ -161,6 +169,7 @@ class TMainForm : public QMainWindow {
   bool stayOnTop_ = false;
   bool canPaste_ = false;
   QPrinter printer_;
+  WordProgress* progress_ = nullptr;
 
   std::uint32_t FLastMouseUpTick = 0;
   bool FDocumentTouched = false;

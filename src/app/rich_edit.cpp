@@ -1,6 +1,7 @@
 #include "app/rich_edit.h"
 
 #include "app/document_bridge.h"
+#include "core/words.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
@@ -26,14 +27,6 @@ ColorRef colorOf(const QTextCharFormat& f) {
   if (b.style() == Qt::NoBrush) return clWindowText;
   const QColor c = b.color();
   return rgbColor(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
-}
-
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c.isMark() || c == QChar('_'); }
-
-// Apostrophes and hyphens inside a word belong to it: "don't", "laissez-faire".
-bool isJoiner(QChar c) {
-  return c == QChar('\'') || c == QChar(0x2019) || c == QChar('-') || c == QChar(0x2010) ||
-         c == QChar(0x2011);
 }
 
 }  // namespace
@@ -220,6 +213,7 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
   setDocument(document);
   if (ours && old && old != document) delete old;
   attachDocument();
+  emit documentReplaced();
   emit modifiedChanged(document->isModified());
 }
 
@@ -364,22 +358,11 @@ int TRichEdit::lineCount() const {
 void TRichEdit::selectWordAt(int position) {
   const QTextBlock block = document()->findBlock(position);
   if (!block.isValid()) return;
-  const QString t = block.text();
-  int i = position - block.position();
-  if (i >= t.size() || !isWordChar(t[i])) {
-    if (i > 0 && i - 1 < t.size() && isWordChar(t[i - 1])) --i;
-    else return;  // not on a word: the editor's own selection stands
-  }
-  int start = i, end = i + 1;
-  while (start > 0 && (isWordChar(t[start - 1]) ||
-                       (start > 1 && isJoiner(t[start - 1]) && isWordChar(t[start - 2]))))
-    --start;
-  while (end < t.size() && (isWordChar(t[end]) ||
-                            (end + 1 < t.size() && isJoiner(t[end]) && isWordChar(t[end + 1]))))
-    ++end;
+  const auto run = selectableRunAt(utf16Of(block.text()), std::size_t(position - block.position()));
+  if (!run) return;  // not on a word: the editor's own selection stands
   QTextCursor c = textCursor();
-  c.setPosition(block.position() + start);
-  c.setPosition(block.position() + end, QTextCursor::KeepAnchor);
+  c.setPosition(block.position() + int(run->start));
+  c.setPosition(block.position() + int(run->end), QTextCursor::KeepAnchor);
   setTextCursor(c);
 }
 

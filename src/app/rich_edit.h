@@ -100,6 +100,8 @@ class TRichEdit : public QTextEdit {
   void keyUp(int key);
   void fileDropped(const QString& path);
   void modifiedChanged(bool modified);
+  // Another document took the place of the last one.
+  void documentReplaced();
 
  protected:
   void mouseReleaseEvent(QMouseEvent* e) override;

@@ -33,11 +33,13 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
     for (QAction* a : m->actions()) out << (a->isSeparator() ? "-" : a->text());
     return out;
   };
-  EXPECT_EQ(items(window->FileMenu), (QStringList{"&New", "&Open...", "&Save", "Save &As...", "-",
+  EXPECT_EQ(items(window->FileMenu), (QStringList{"&New", "&Open...", "&Save", "Save &As...",
+                                                  "Export Words...", "New Sheet from Unmarked Words", "-",
                                                   "Print Set&up...", "&Print", "-", "E&xit"}));
   EXPECT_EQ(items(window->View_MI), (QStringList{"&Title", "Tool Bar", "Status Bar", "-", "Stay On Top "}));
   EXPECT_EQ(items(window->EditMenu),
-            (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Font...", "Use CBT Font"}));
+            (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Font...", "Use CBT Font",
+                         "-", "Mark Word", "Clear Marks"}));
   EXPECT_EQ(items(window->HelpMenu), (QStringList{"&About..."}));
 
   struct Row { QAction* action; const char* hint; const char* key; };
@@ -54,6 +56,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
       {window->EditCopyCmd, "Copy selected item to clipboard", "Ctrl+C"},
       {window->EditPasteCmd, "Paste contents of clipboard", "Ctrl+V"},
       {window->EditUseCBTFont, "", "F6"},
+      {window->EditMarkWordCmd, "", "F7"},
       {window->ViewTitle, "", "F2"},
       {window->ViewToolBar, "", "F3"},
       {window->ViewStatusBar, "", "F4"},

@@ -1,0 +1,86 @@
+#include "app/export_words_dialog.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+#include "app/errors.h"
+
+namespace tavelin {
+
+std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
+  QDialog dialog(parent);
+  dialog.setObjectName("ExportWordsDialog");
+  dialog.setWindowTitle("Export Words");
+  auto* layout = new QVBoxLayout(&dialog);
+  struct Box {
+    const char* name;
+    const char* text;
+    WordMark mark;
+    bool checked;
+  };
+  const Box boxes[] = {{"ExportUnmarked", "Unmarked", WordMark::Unmarked, true},
+                       {"ExportKnown", "Known", WordMark::Known, false},
+                       {"ExportWellKnown", "Well known", WordMark::WellKnown, false}};
+  std::vector<std::pair<QCheckBox*, WordMark>> markBoxes;
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+  // A list of no mark at all would be empty: OK waits for one.
+  auto update = [&] {
+    bool any = false;
+    for (const auto& [box, mark] : markBoxes) any = any || box->isChecked();
+    ok->setEnabled(any);
+  };
+  for (const Box& b : boxes) {
+    auto* box = new QCheckBox(b.text, &dialog);
+    box->setObjectName(b.name);
+    box->setChecked(b.checked);
+    layout->addWidget(box);
+    markBoxes.emplace_back(box, b.mark);
+    QObject::connect(box, &QCheckBox::toggled, &dialog, update);
+  }
+  auto* unique = new QCheckBox("Leave out repeated words", &dialog);
+  unique->setObjectName("ExportUnique");
+  unique->setChecked(true);
+  layout->addSpacing(6);
+  layout->addWidget(unique);
+  layout->addWidget(buttons);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+  update();
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  ExportWordsChoice choice;
+  for (const auto& [box, mark] : markBoxes)
+    if (box->isChecked()) choice.marks.push_back(mark);
+  choice.unique = unique->isChecked();
+  return choice;
+}
+
+QString askExportFile(QWidget* parent) {
+  QFileDialog dialog(parent, "Export Words", QCoreApplication::applicationDirPath());
+  dialog.setObjectName("ExportDialog");
+  dialog.setNameFilters({"Text Files (*.TXT)"});
+  dialog.setDefaultSuffix("txt");
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+void writeTextFile(const QString& fileName, const std::string& bytes) {
+  const QString cannotCreate = QString("Cannot create file %1").arg(QFileInfo(fileName).absoluteFilePath());
+  const QFileInfo info(fileName);
+  if (info.exists() && !info.isFile()) throw UserError(cannotCreate);
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) throw UserError(cannotCreate);
+  if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
+    throw UserError("Failed to Save Stream");
+}
+
+}  // namespace tavelin

@@ -1,0 +1,61 @@
+#include "app/word_progress.h"
+
+#include <QTextBlock>
+
+#include "app/document_bridge.h"
+
+namespace tavelin {
+
+void WordProgress::attach(QTextDocument* document) {
+  if (document_) disconnect(document_, nullptr, this, nullptr);
+  document_ = document;
+  if (document_) connect(document_, &QTextDocument::contentsChange, this, &WordProgress::noteChange);
+  recountAll();
+}
+
+void WordProgress::recountAll() {
+  blocks_.clear();
+  total_ = {};
+  if (document_) {
+    const Document doc = documentFromText(*document_);
+    blocks_.reserve(doc.paragraphs.size());
+    for (const Paragraph& p : doc.paragraphs) total_ += blocks_.emplace_back(countMarks(p));
+  }
+  emit countsChanged();
+}
+
+void WordProgress::noteChange(int from, int /*removed*/, int added) {
+  if (sender() != document_) return;
+  const QTextDocument& d = *document_;
+  const int count = d.blockCount();
+  const int first = std::max(0, d.findBlock(from).blockNumber());
+  const QTextBlock end = d.findBlock(from + added);
+  const int last = end.isValid() ? end.blockNumber() : count - 1;
+  // The blocks outside the change are the ones they were, only renumbered when
+  // blocks came or went: the old blocks first .. first + oldTouched - 1 are replaced.
+  const int oldTouched = (last - first + 1) - (count - int(blocks_.size()));
+  if (first > last || oldTouched < 0 || first + oldTouched > int(blocks_.size())) {
+    recountAll();
+    return;
+  }
+  const MarkCounts before = total_;
+  for (int i = first; i < first + oldTouched; ++i) total_ -= blocks_[std::size_t(i)];
+  const int fresh = last - first + 1;
+  const auto at = blocks_.begin() + first;
+  if (fresh > oldTouched) blocks_.insert(at + oldTouched, std::size_t(fresh - oldTouched), MarkCounts{});
+  else if (fresh < oldTouched) blocks_.erase(at + fresh, at + oldTouched);
+  QTextBlock b = d.findBlockByNumber(first);
+  for (int i = first; i <= last && b.isValid(); ++i, b = b.next())
+    total_ += blocks_[std::size_t(i)] = countMarks(paragraphFromBlock(b));
+  if (!(total_ == before)) emit countsChanged();
+}
+
+QString progressText(const MarkCounts& counts) {
+  if (counts.words() == 0) return {};
+  return QString::fromUtf8("Known %1 \u00B7 Well known %2 \u00B7 Unmarked %3")
+      .arg(counts[WordMark::Known])
+      .arg(counts[WordMark::WellKnown])
+      .arg(counts[WordMark::Unmarked]);
+}
+
+}  // namespace tavelin
