@@ -15,6 +15,7 @@
 #include "../run_program.h"
 #include "core/rich_text.h"
 #include "core/rtf_reader.h"
+#include "core/rtf_writer.h"
 
 namespace {
 
@@ -247,6 +248,75 @@ TEST_F(CliTest, AnOversizedListIsRefusedFromItsSize) {
   ::setrlimit(RLIMIT_AS, &saved);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "tavelin-sheet: " + huge + ": File too large\n");
+
+// A marked sheet as the program saves it: counts and word lists by mark.
+TEST_F(CliTest, StatsAndWordsByMark) {
+  using tavelin::TextColor;
+  auto run_ = [](const std::string& text, TextColor color) {
+    tavelin::Run r{text, {}};
+    r.format.color = color;
+    return r;
+  };
+  const TextColor black = TextColor::rgb(0, 0, 0), silver = TextColor::rgb(192, 192, 192),
+                  blue = TextColor::rgb(0, 0, 255);
+  tavelin::Document doc;
+  doc.paragraphs.clear();
+  doc.paragraphs.push_back({tavelin::Alignment::Left,
+                            {run_("   001   abate  ", black), run_("don\xE2\x80\x99t", silver),
+                             run_("  zeal  ", black), run_("laissez-faire", blue)}});
+  doc.paragraphs.push_back({tavelin::Alignment::Left,
+                            {run_("         abate  ", black), run_("don\xE2\x80\x99t", silver),
+                             run_(" red", TextColor::rgb(255, 0, 0)), run_(" plain", TextColor::autoColor())}});
+  const std::string sheet = (dir_ / "marked.rtf").string();
+  writeFile(sheet, tavelin::writeRtf(doc));
+  const std::string text = (dir_ / "notes.txt").string();
+  writeFile(text, "Two words\r\n\r\n1990 and x-ray\n");
+  const std::string missing = (dir_ / "missing.rtf").string();
+
+  const struct {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string out;
+    std::string errHas;
+  } cases[] = {
+      {{"--stats", sheet}, 0, "unmarked\t3\nknown\t2\nwell-known\t1\nother\t2\nwords\t8\n", ""},
+      {{"--stats", words_}, 0, "unmarked\t9\nknown\t0\nwell-known\t0\nother\t0\nwords\t9\n", ""},
+      {{"--stats", text}, 0, "unmarked\t4\nknown\t0\nwell-known\t0\nother\t0\nwords\t4\n", ""},
+      {{"--words", "unmarked", sheet}, 0, "abate\nzeal\nabate\n", ""},
+      {{"--words", "unmarked", "--unique", sheet}, 0, "abate\nzeal\n", ""},
+      {{"--unique", "--words", "known", sheet}, 0, "don\xE2\x80\x99t\n", ""},
+      {{"--words", "known", sheet}, 0, "don\xE2\x80\x99t\ndon\xE2\x80\x99t\n", ""},
+      {{"--words", "well-known", sheet}, 0, "laissez-faire\n", ""},
+      {{"--words", "other", sheet}, 0, "red\nplain\n", ""},
+      {{"--words", "all", "--unique", sheet}, 0, "abate\ndon\xE2\x80\x99t\nzeal\nlaissez-faire\nred\nplain\n", ""},
+      {{"--words", "all", text}, 0, "Two\nwords\nand\nx-ray\n", ""},
+      {{"--stats", missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
+      {{"--stats", dir_.string()}, 1, "", ": I/O error " + std::to_string(EISDIR)},
+      {{"--words", "all", "/dev/null"}, 1, "", "/dev/null: Invalid filename\n"},
+      {{"--stats"}, 2, "", "option --stats needs a file"},
+      {{"--words", sheet}, 2, "", "option --words needs a mark and a file"},
+      {{"--words", "blue", sheet}, 2, "", "unknown mark blue"},
+      {{"--stats", "--unique", sheet}, 2, "", "option --unique goes with --words"},
+      {{"--unique", words_}, 2, "", "option --unique goes with --words"},
+      {{"--stats", sheet, text}, 2, "", "only one document"},
+      {{"--stats", "--words", "all", sheet}, 2, "", "only one of --stats and --words"},
+      {{"--stats", "-x", sheet}, 2, "", "unknown option -x"},
+  };
+  for (const auto& c : cases) {
+    std::string label;
+    for (const std::string& a : c.args) label += "'" + a + "' ";
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << label << r.err;
+    EXPECT_EQ(r.out, c.out) << label;
+    if (c.errHas.empty()) {
+      EXPECT_EQ(r.err, "") << label;
+    } else {
+      EXPECT_NE(r.err.find(c.errHas), std::string::npos) << label << r.err;
+    }
+  }
+  const RunResult help = run({"--help"});
+  EXPECT_NE(help.out.find("tavelin-sheet --stats FILE"), std::string::npos);
+  EXPECT_NE(help.out.find("tavelin-sheet --words MARK [--unique] FILE"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+// The word rule and the marks of a document's words.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/rich_text.h"
+#include "core/study_sheet.h"
+#include "core/word_marks.h"
+#include "core/words.h"
+
+using namespace tavelin;
+
+namespace {
+
+std::vector<std::string> wordTexts(std::string_view utf8) {
+  std::vector<std::string> out;
+  for (const TextSpan& w : wordsIn(utf8)) out.emplace_back(utf8.substr(w.start, w.end - w.start));
+  return out;
+}
+
+TEST(Words, WhatADoubleClickSelectsWithALetterInIt) {
+  struct Row {
+    const char* text;
+    std::vector<std::string> words;
+  };
+  const Row rows[] = {
+      {"   001   abate               aberrant            abscond", {"abate", "aberrant", "abscond"}},
+      {"don't laissez-faire o\xE2\x80\x99" "clock", {"don't", "laissez-faire", "o\xE2\x80\x99" "clock"}},
+      {"'quoted' -dash- end-", {"quoted", "dash", "end"}},
+      {"a--b x''y", {"a", "b", "x", "y"}},
+      {"non\xE2\x80\x90" "stop non\xE2\x80\x91" "break", {"non\xE2\x80\x90" "stop", "non\xE2\x80\x91" "break"}},
+      {"050 1990 3-4 007bond snake_case _", {"007bond", "snake_case"}},
+      {"caf\x65\xCC\x81 na\xC3\xAFve \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82", {"cafe\xCC\x81", "na\xC3\xAFve", "\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82"}},
+      {"\xE6\xBC\xA2\xE5\xAD\x97, \xF0\xA0\x80\x80!", {"\xE6\xBC\xA2\xE5\xAD\x97", "\xF0\xA0\x80\x80"}},
+      {"tab\there\nline", {"tab", "here", "line"}},
+      {"", {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(wordTexts(r.text), r.words) << r.text;
+}
+
+TEST(Words, TheDoubleClickRunAroundAPosition) {
+  const std::u16string text = u"   001   don't  x-ray \U00020000z";
+  struct Row {
+    std::size_t index;
+    std::optional<TextSpan> run;
+  };
+  const Row rows[] = {
+      {0, std::nullopt},         {2, std::nullopt},    {3, TextSpan{3, 6}},  {6, TextSpan{3, 6}},
+      {9, TextSpan{9, 14}},      {12, TextSpan{9, 14}},  // on the apostrophe
+      {14, TextSpan{9, 14}},     {15, std::nullopt},   {17, TextSpan{16, 21}}, {18, TextSpan{16, 21}},
+      {22, TextSpan{22, 25}},    {23, TextSpan{22, 25}},  // inside the surrogate pair
+      {25, TextSpan{22, 25}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(selectableRunAt(text, r.index), r.run) << r.index;
+  EXPECT_EQ(wordsIn(text), (std::vector<TextSpan>{{9, 14}, {16, 21}, {22, 25}}));
+}
+
+CharFormat colored(TextColor c) {
+  CharFormat f;
+  f.color = c;
+  return f;
+}
+const TextColor kBlack = TextColor::rgb(0, 0, 0);
+const TextColor kSilver = TextColor::rgb(192, 192, 192);
+const TextColor kBlue = TextColor::rgb(0, 0, 255);
+
+Paragraph paragraph(std::vector<std::pair<std::string, TextColor>> runs) {
+  Paragraph p;
+  for (auto& [text, color] : runs) p.runs.push_back({text, colored(color)});
+  return p;
+}
+
+TEST(WordMarks, TheColourOfTheFirstCharacterIsTheMark) {
+  struct Row {
+    TextColor color;
+    WordMark mark;
+  };
+  const Row rows[] = {
+      {kBlack, WordMark::Unmarked},         {kSilver, WordMark::Known},
+      {kBlue, WordMark::WellKnown},         {TextColor::autoColor(), WordMark::Other},
+      {TextColor::rgb(255, 0, 0), WordMark::Other}, {TextColor::rgb(0, 0, 254), WordMark::Other},
+      {TextColor::rgb(192, 192, 193), WordMark::Other},
+  };
+  for (const Row& r : rows) EXPECT_EQ(markOf(r.color), r.mark) << r.color.ref();
+
+  // A word split over runs takes its first run's colour; blanks carry none.
+  const Paragraph p = paragraph({{"   001   ab", kSilver}, {"ate  ", kBlack}, {"x", kBlue}, {"-ray", kSilver},
+                                 {" zeal", TextColor::autoColor()}});
+  EXPECT_EQ(paragraphWords(p), (std::vector<MarkedWord>{{"abate", WordMark::Known},
+                                                        {"x-ray", WordMark::WellKnown},
+                                                        {"zeal", WordMark::Other}}));
+  const MarkCounts c = countMarks(p);
+  EXPECT_EQ(c[WordMark::Unmarked], 0);
+  EXPECT_EQ(c[WordMark::Known], 1);
+  EXPECT_EQ(c[WordMark::WellKnown], 1);
+  EXPECT_EQ(c[WordMark::Other], 1);
+  EXPECT_EQ(c.words(), 3);
+}
+
+TEST(WordMarks, WordsOfSomeMarksInDocumentOrderWithOrWithoutRepeats) {
+  Document doc;
+  doc.paragraphs = {paragraph({{"   001   abate  ", kBlack}, {"zeal", kSilver}, {"  abate", kBlack}}),
+                    paragraph({}),
+                    paragraph({{"         zeal ", kSilver}, {"acumen", kBlue}, {" Abate", kBlack}})};
+  struct Row {
+    std::vector<WordMark> marks;
+    bool unique;
+    std::vector<std::string> words;
+  };
+  const Row rows[] = {
+      {{WordMark::Unmarked}, false, {"abate", "abate", "Abate"}},
+      {{WordMark::Unmarked}, true, {"abate", "Abate"}},
+      {{WordMark::Known, WordMark::WellKnown}, false, {"zeal", "zeal", "acumen"}},
+      {{WordMark::WellKnown, WordMark::Known}, true, {"zeal", "acumen"}},
+      {{WordMark::Other}, false, {}},
+  };
+  for (const Row& r : rows) EXPECT_EQ(wordsWithMarks(doc, r.marks, r.unique), r.words);
+  EXPECT_EQ(countMarks(doc).words(), 6);
+  EXPECT_EQ(wordListText({"abate", "zeal"}), "abate\nzeal\n");
+  EXPECT_EQ(wordListText({}), "");
+}
+
+TEST(WordMarks, AWordListSheetHoldsExactlyTheListsWordsAndNoLabel) {
+  std::string list;
+  std::vector<std::string> words;
+  for (int i = 0; i < 250; ++i) {
+    std::string word(1, char('a' + i % 26));
+    word += std::to_string(i);
+    words.push_back(word);
+    list += words.back() + "\n";
+  }
+  Document doc;
+  doc.paragraphs.clear();
+  for (const std::string& row : studySheetLines(list)) doc.paragraphs.push_back(paragraph({{row, kBlack}}));
+  EXPECT_EQ(wordsWithMarks(doc, {WordMark::Unmarked}, false), words);
+}
+
+}  // namespace
