@@ -70,10 +70,13 @@ std::vector<TextSpan> words(const CodePoints& text) {
   return out;
 }
 
+bool isAsciiLetter(char32_t c) { return (c | 0x20) >= U'a' && (c | 0x20) <= U'z'; }
+
 }  // namespace
 
 bool isWordCharacter(char32_t c) {
-  if (c == U'_') return true;
+  // Most text is ASCII: answered without a table.
+  if (c < 0x80) return isAsciiLetter(c) || (c >= U'0' && c <= U'9') || c == U'_';
   switch (u_charType(UChar32(c))) {
     case U_UPPERCASE_LETTER: case U_LOWERCASE_LETTER: case U_TITLECASE_LETTER:
     case U_MODIFIER_LETTER: case U_OTHER_LETTER:
@@ -89,7 +92,7 @@ bool isWordJoiner(char32_t c) {
   return c == U'\'' || c == U'\u2019' || c == U'-' || c == U'\u2010' || c == U'\u2011';
 }
 
-bool isLetter(char32_t c) { return u_isalpha(UChar32(c)); }
+bool isLetter(char32_t c) { return c < 0x80 ? isAsciiLetter(c) : u_isalpha(UChar32(c)); }
 
 std::optional<TextSpan> selectableRunAt(std::u16string_view text, std::size_t index) {
   const CodePoints t = decode(text);
