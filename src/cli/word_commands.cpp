@@ -55,7 +55,7 @@ std::optional<int> runWordCommand(int argc, char** argv) {
     const std::string arg = argv[i];
     if (optionsEnded) {
       operands.push_back(arg);
-    } else if (arg == "-h" || arg == "--help") {
+    } else if (arg == "-h" || arg == "--help" || arg == "--version") {
       return std::nullopt;
     } else if (arg == "--stats" || arg == "--words") {
       const Command c = arg == "--stats" ? Command::Stats : Command::Words;

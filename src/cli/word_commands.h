@@ -7,7 +7,7 @@
 namespace tavelin::cli {
 
 // Runs --stats or --words when the arguments ask for one and returns the exit
-// status; nothing when they ask for neither (or for help).
+// status; nothing when they ask for neither (or for help or the version).
 std::optional<int> runWordCommand(int argc, char** argv);
 
 }  // namespace tavelin::cli
