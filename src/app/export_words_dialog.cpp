@@ -19,6 +19,7 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
   dialog.setObjectName("ExportWordsDialog");
   dialog.setWindowTitle("Export Words");
   auto* layout = new QVBoxLayout(&dialog);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
   struct Box {
     const char* name;
     const char* text;

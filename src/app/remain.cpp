@@ -440,6 +440,7 @@ void TMainForm::createStatusBar() {
   StatusBar->addWidget(Panel2, 1);
   Panel3 = new QLabel;
   Panel3->setObjectName("Panel3");
+  Panel3->setContentsMargins(6, 0, 6, 0);
   StatusBar->addWidget(Panel3);
   progress_ = new WordProgress(this);
   connect(progress_, &WordProgress::countsChanged, this, [this] { Panel3->setText(progressText(progress_->counts())); });
