@@ -248,6 +248,7 @@ TEST_F(CliTest, AnOversizedListIsRefusedFromItsSize) {
   ::setrlimit(RLIMIT_AS, &saved);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err, "tavelin-sheet: " + huge + ": File too large\n");
+}
 
 // A marked sheet as the program saves it: counts and word lists by mark.
 TEST_F(CliTest, StatsAndWordsByMark) {
@@ -291,8 +292,8 @@ TEST_F(CliTest, StatsAndWordsByMark) {
       {{"--words", "all", "--unique", sheet}, 0, "abate\ndon\xE2\x80\x99t\nzeal\nlaissez-faire\nred\nplain\n", ""},
       {{"--words", "all", text}, 0, "Two\nwords\nand\nx-ray\n", ""},
       {{"--stats", missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
-      {{"--stats", dir_.string()}, 1, "", ": I/O error " + std::to_string(EISDIR)},
-      {{"--words", "all", "/dev/null"}, 1, "", "/dev/null: Invalid filename\n"},
+      {{"--stats", dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": Is a directory\n"},
+      {{"--words", "all", "/dev/null"}, 1, "", "tavelin-sheet: /dev/null: Not a regular file\n"},
       {{"--stats"}, 2, "", "option --stats needs a file"},
       {{"--words", sheet}, 2, "", "option --words needs a mark and a file"},
       {{"--words", "blue", sheet}, 2, "", "unknown mark blue"},
