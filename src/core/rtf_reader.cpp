@@ -168,6 +168,9 @@ struct GroupState {
   Alignment align = Alignment::Left;
   Dest dest = Dest::Body;
   Dest resume = Dest::Body;  // where \ud's text goes inside \upr
+  // A skipped destination named after the group's start: it hides the rest of this group's
+  // own text, not the groups nested in it.
+  bool ownTextSkipped = false;
 };
 
 struct Font {
@@ -198,6 +201,12 @@ struct ColorDef {
   bool set = false;
   int r = 0, g = 0, b = 0;
 };
+
+bool isBlank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t') return false;
+  return true;
+}
 
 bool isAscii(std::string_view s) {
   unsigned char acc = 0;
@@ -261,6 +270,10 @@ class Reader {
         flushPending();
       if (fallbackSkip_ > 0 && skipFallback(t)) continue;
       if (ignorable_ && t.kind != RtfTokenKind::Word) ignorable_ = false;
+      // Blanks and \* leave a group at its start: the word after them may still open it.
+      const bool keepsGroupStart = t.kind == RtfTokenKind::GroupOpen ||
+                                   (t.kind == RtfTokenKind::Symbol && t.symbol == '*') ||
+                                   (t.kind == RtfTokenKind::Text && isBlank(t.text));
       switch (t.kind) {
         case RtfTokenKind::GroupOpen: openGroup(); break;
         case RtfTokenKind::GroupClose:
@@ -278,6 +291,7 @@ class Reader {
         case RtfTokenKind::Binary: break;  // picture and object data, never shown
         case RtfTokenKind::End: break;
       }
+      if (!keepsGroupStart) groupStart_ = false;
       if (rootClosed) break;
     }
     finishText();
@@ -299,7 +313,9 @@ class Reader {
 
  private:
   GroupState& st() { return stack_.back(); }
-  Dest dest() const { return overflowSkip_ ? Dest::Skip : stack_.back().dest; }
+  Dest dest() const {
+    return overflowSkip_ || stack_.back().ownTextSkipped ? Dest::Skip : stack_.back().dest;
+  }
   // Past the depth limit groups share the innermost state; a destination opened there is
   // remembered by its depth instead, so that its content stays out of the text.
   void setDest(Dest d) {
@@ -340,10 +356,23 @@ class Reader {
   }
 
   void openGroup() {
+    groupStart_ = true;
     if (stack_.size() < kMaxGroupDepth) {
       stack_.push_back(stack_.back());
+      stack_.back().ownTextSkipped = false;
     } else {
       ++overflow_;
+    }
+  }
+
+  // A destination word opens its group only as the group's first word; later in a group
+  // (object data after \object, an instruction in the field's own group) it hides no more
+  // than the group's own text after it, so a nested \result or \fldrslt is still read.
+  void skipDestination() {
+    if (groupStart_ || overflow_ > 0) {
+      setDest(Dest::Skip);
+    } else {
+      st().ownTextSkipped = true;
     }
   }
 
@@ -413,7 +442,9 @@ class Reader {
     const bool ignorable = ignorable_;
     ignorable_ = false;
     const ControlWord* w = t.overlong ? nullptr : findWord(t.text);
-    if (ignorable && (!w || !w->destination)) {
+    // \* marks the destination that follows an opening brace; elsewhere in a group it only
+    // says that the next word may be ignored when unknown, as every unknown word is.
+    if (ignorable && groupStart_ && (!w || !w->destination)) {
       setDest(Dest::Skip);
       return;
     }
@@ -438,16 +469,17 @@ class Reader {
           setDest(Dest::Upr);
           break;
         case Act::SkipDest:
-          setDest(Dest::Skip);
+          skipDestination();
           break;
         case Act::Field:
           if (dest == Dest::Body && fields_.size() < kMaxFieldNesting)
             fields_.push_back({depth(), shown_, {}});
           break;
         case Act::FieldInst:
-          setDest(dest == Dest::Body && !fields_.empty() && fields_.back().depth + 1 == depth()
-                      ? Dest::FieldInst
-                      : Dest::Skip);
+          if (dest == Dest::Body && !fields_.empty() && fields_.back().depth + 1 == depth())
+            setDest(Dest::FieldInst);
+          else
+            skipDestination();
           break;
         default:
           break;  // \field, \fldrslt, \listtext, \result ...: their text is read where it stands
@@ -838,6 +870,7 @@ class Reader {
   std::size_t overflow_ = 0;
   std::size_t overflowSkip_ = 0;  // depth of a skipped destination opened past the limit
   bool ignorable_ = false;
+  bool groupStart_ = false;  // no word, symbol or text but blanks and \* since the last '{'
   std::int32_t fallbackSkip_ = 0;
   int docCodePage_ = kCodePageWindowsLatin1;
   std::int32_t deff_ = 0;
