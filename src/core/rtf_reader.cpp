@@ -907,10 +907,11 @@ std::size_t rtfStart(std::string_view bytes) {
 
 }  // namespace
 
+bool opensAsRtf(std::string_view bytes) { return bytes.substr(rtfStart(bytes), 5) == "{\\rtf"; }
+
 bool looksLikeRtf(std::string_view bytes) {
-  std::size_t p = rtfStart(bytes);
   // "{\rtf" and nothing after it is a header cut short, not a document.
-  return bytes.substr(p, 5) == "{\\rtf" && bytes.size() > p + 5;
+  return opensAsRtf(bytes) && bytes.size() > rtfStart(bytes) + 5;
 }
 
 RtfReadResult readRtf(std::string_view bytes) {
