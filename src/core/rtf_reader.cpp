@@ -46,7 +46,7 @@ enum class Dest : std::uint8_t {
 enum class Act : std::uint8_t {
   Ignore,
   Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
-  FontTable, ColorTable, SkipDest, Upr, Ud, Field, FieldInst,
+  FontTable, ColorTable, SkipDest, ObjectData, Upr, Ud, Field, FieldInst,
   Font, FontCharset, FontCodePage,
   Red, Green, Blue,
   Plain, FontSize, Bold, Italic, Underline, UnderlineNone, Strike, Color,
@@ -128,7 +128,7 @@ constexpr auto makeWordTable() {
       D("lsdlockedexcept"), D("macc"), D("maccPr"), D("mailmerge"), D("manager"), D("mhtmltag"),
       D("mmath"), D("mmathPict"), D("mmathPr"), D("mnary"), D("moMath"), D("moMathPara"),
       D("mr"), D("nextfile"), D("nonesttables"), D("nonshppict"), D("objalias"), D("objclass"),
-      D("objdata"), D("objname"), D("objsect"), D("objtime"), D("oldcprops"),
+      D("objdata", Act::ObjectData), D("objname"), D("objsect"), D("objtime"), D("oldcprops"),
       D("oldpprops"), D("oldsprops"), D("oldtprops"), D("oleclsid"), D("operator"),
       D("panose"), D("password"), D("passwordhash"), D("pgdsc"), D("pgdsctbl"), D("picprop"),
       D("pict"), D("pn"), D("pnseclvl"), D("pntxta"), D("pntxtb"), D("printim"), D("private"),
@@ -168,9 +168,9 @@ struct GroupState {
   Alignment align = Alignment::Left;
   Dest dest = Dest::Body;
   Dest resume = Dest::Body;  // where \ud's text goes inside \upr
-  // A skipped destination named after the group's start: it hides the rest of this group's
-  // own text, not the groups nested in it.
-  bool ownTextSkipped = false;
+  // Object data named after the group's start, as in {\object\objdata 0102{\result ...}}:
+  // its text is hidden up to the next opening brace, since no group is part of the data.
+  bool inObjectData = false;
 };
 
 struct Font {
@@ -314,7 +314,7 @@ class Reader {
  private:
   GroupState& st() { return stack_.back(); }
   Dest dest() const {
-    return overflowSkip_ || stack_.back().ownTextSkipped ? Dest::Skip : stack_.back().dest;
+    return overflowSkip_ || stack_.back().inObjectData ? Dest::Skip : stack_.back().dest;
   }
   // Past the depth limit groups share the innermost state; a destination opened there is
   // remembered by its depth instead, so that its content stays out of the text.
@@ -357,24 +357,15 @@ class Reader {
 
   void openGroup() {
     groupStart_ = true;
+    st().inObjectData = false;
     if (stack_.size() < kMaxGroupDepth) {
       stack_.push_back(stack_.back());
-      stack_.back().ownTextSkipped = false;
     } else {
       ++overflow_;
     }
   }
 
-  // A destination word opens its group only as the group's first word; later in a group
-  // (object data after \object, an instruction in the field's own group) it hides no more
-  // than the group's own text after it, so a nested \result or \fldrslt is still read.
-  void skipDestination() {
-    if (groupStart_ || overflow_ > 0) {
-      setDest(Dest::Skip);
-    } else {
-      st().ownTextSkipped = true;
-    }
-  }
+
 
   // True when the document's root group closed.
   bool closeGroup() {
@@ -469,17 +460,22 @@ class Reader {
           setDest(Dest::Upr);
           break;
         case Act::SkipDest:
-          skipDestination();
+          setDest(Dest::Skip);
+          break;
+        case Act::ObjectData:
+          if (groupStart_ || overflow_ > 0)
+            setDest(Dest::Skip);
+          else
+            st().inObjectData = true;
           break;
         case Act::Field:
           if (dest == Dest::Body && fields_.size() < kMaxFieldNesting)
             fields_.push_back({depth(), shown_, {}});
           break;
         case Act::FieldInst:
-          if (dest == Dest::Body && !fields_.empty() && fields_.back().depth + 1 == depth())
-            setDest(Dest::FieldInst);
-          else
-            skipDestination();
+          setDest(dest == Dest::Body && !fields_.empty() && fields_.back().depth + 1 == depth()
+                      ? Dest::FieldInst
+                      : Dest::Skip);
           break;
         default:
           break;  // \field, \fldrslt, \listtext, \result ...: their text is read where it stands
