@@ -25,12 +25,12 @@ std::string documentText(const LoadedDocument& document) {
   std::string text;
   if (document.rtf) {
     for (const Paragraph& paragraph : document.read.document.paragraphs) {
-      for (const Run& run : paragraph.runs) text += run.text;
+      for (const Run& run : paragraph.runs) appendShownText(text, run.text, "\n");
       text += '\n';
     }
   } else {
     for (const std::string& line : document.lines) {
-      text += line;
+      appendShownText(text, line, "\n");
       text += '\n';
     }
   }

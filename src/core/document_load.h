@@ -34,8 +34,9 @@ struct DocumentFileResult {
 // Reads a regular file of at most kMaxDocumentBytes and loads it.
 DocumentFileResult readDocumentFile(const std::string& path);
 
-// The document's text in UTF-8: every paragraph one line, ended by '\n'; a line break
-// inside a paragraph ends a line too, and tabs stay.
+// The document's text in UTF-8 as the editor shows it: every paragraph one line, ended by
+// '\n'; a line break inside a paragraph ends a line too, tabs stay, and a character that
+// the editor shows as U+FFFD (appendShownText) is U+FFFD here too.
 std::string documentText(const LoadedDocument& document);
 
 }  // namespace tavelin

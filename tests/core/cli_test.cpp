@@ -159,6 +159,10 @@ TEST_F(CliTest, TextOfDocuments) {
       {"UTF-16", "utf16.txt", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10), "a\n\u00E9\n"},
       {"empty file", "empty.txt", "", "\n"},
       {"{\\rtf alone is text", "short.rtf", "{\\rtf", "{\\rtf\n"},
+      // What the editor shows as U+FFFD, since it would break a line: CR, U+2028, U+2029.
+      {"RTF characters that break no line", "odd.rtf", "{\\rtf1 a\\u13?b\\'0dc\\u8232?d\\u8233?e}",
+       "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\n"},
+      {"plain text separators", "odd.txt", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "a\uFFFDb\uFFFDc\n"},
   };
   for (const Case& c : cases) {
     const std::string path = (dir_ / c.file).string();
@@ -172,14 +176,17 @@ TEST_F(CliTest, TextOfDocuments) {
 
 TEST_F(CliTest, TextArgumentsAndReadErrors) {
   const std::string missing = (dir_ / "missing.rtf").string();
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const UsageCase cases[] = {
       {{"--help"}, 0, "--text FILE", ""},
       {{"--text"}, 2, "", "tavelin-sheet: no document given\n"},
       {{"--text", words_, words_}, 2, "", "only one document"},
       {{"--text", "-o", "a.rtf", words_}, 2, "", "option -o cannot be used with --text"},
       {{"--text", missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
-      {{"--text", dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": I/O error " + std::to_string(EISDIR)},
-      {{"--text", "/dev/null"}, 1, "", "/dev/null: Invalid filename\n"},
+      {{"--text", dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": Is a directory\n"},
+      {{"--text", "/dev/null"}, 1, "", "tavelin-sheet: /dev/null: Not a regular file\n"},
+      {{"--text", fifo}, 1, "", "tavelin-sheet: " + fifo + ": Not a regular file\n"},
       {{words_, "--text"}, 0, "abate\naberrant\n\nabscond\n", ""},
   };
   for (const UsageCase& c : cases) expectRun(c);
@@ -287,7 +294,7 @@ TEST_F(CliTest, RtfThroughLinks) {
   }
 }
 
-// A word list over the size limit is refused from its size, before any of it is read.
+// A word list or document over the size limit is refused from its size, before any of it is read.
 TEST_F(CliTest, AnOversizedListIsRefusedFromItsSize) {
   const std::string huge = (dir_ / "huge.txt").string();
   writeFile(huge, "abate\n");
@@ -298,10 +305,12 @@ TEST_F(CliTest, AnOversizedListIsRefusedFromItsSize) {
   rlimit small = saved;
   small.rlim_cur = std::size_t(128) << 20;
   ::setrlimit(RLIMIT_AS, &small);
-  const RunResult r = run({huge});
+  for (const std::vector<std::string>& args : {std::vector<std::string>{huge}, {"--text", huge}}) {
+    const RunResult r = run(args);
+    EXPECT_EQ(r.exitCode, 1) << args.front();
+    EXPECT_EQ(r.err, "tavelin-sheet: " + huge + ": File too large\n") << args.front();
+  }
   ::setrlimit(RLIMIT_AS, &saved);
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "tavelin-sheet: " + huge + ": File too large\n");
 }
 
 }  // namespace
