@@ -22,7 +22,6 @@ namespace {
 constexpr char kLineSeparatorUtf8[] = "\xE2\x80\xA8";
 // U+2029, what QTextCursor::insertText takes for the end of a block.
 constexpr char kParagraphSeparatorUtf8[] = "\xE2\x80\xA9";
-constexpr char kReplacementUtf8[] = "\xEF\xBF\xBD";
 
 constexpr char16_t kLineSeparator = 0x2028;
 constexpr char16_t kParagraphSeparator = 0x2029;
@@ -34,39 +33,8 @@ constexpr qreal kFallbackPointSize = 12.0;
 // Qt's logical resolution: what a pixel size means in points on the editor's screen.
 constexpr qreal kPointsPerPixel = 72.0 / 96.0;
 
-// Appends model text as a block holds it: a line break becomes U+2028. A
-// character that a block cannot hold becomes U+FFFD, so the reader sees that
-// something was there: '\r', U+2029, U+FDD0 and U+FDD1 would end the block or
-// mark a frame, and U+2028 would read back as a line break.
-void appendBlockText(std::string& out, std::string_view text) {
-  size_t start = 0;
-  size_t i = 0;
-  const size_t n = text.size();
-  auto replace = [&](size_t length, const char* with) {
-    out.append(text.data() + start, i - start);
-    out += with;
-    i += length;
-    start = i;
-  };
-  while (i < n) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == '\n') {
-      replace(1, kLineSeparatorUtf8);
-    } else if (c == '\r') {
-      replace(1, kReplacementUtf8);
-    } else if ((c == 0xE2 || c == 0xEF) && i + 2 < n) {
-      const unsigned char b1 = static_cast<unsigned char>(text[i + 1]);
-      const unsigned char b2 = static_cast<unsigned char>(text[i + 2]);
-      const bool separator = c == 0xE2 && b1 == 0x80 && (b2 == 0xA8 || b2 == 0xA9);
-      const bool frameMark = c == 0xEF && b1 == 0xB7 && (b2 == 0x90 || b2 == 0x91);
-      if (separator || frameMark) replace(3, kReplacementUtf8);
-      else ++i;
-    } else {
-      ++i;
-    }
-  }
-  out.append(text.data() + start, n - start);
-}
+// Appends model text as a block holds it: a line break becomes U+2028.
+void appendBlockText(std::string& out, std::string_view text) { appendShownText(out, text, kLineSeparatorUtf8); }
 
 // Appends block text as the model holds it: U+2028 reads '\n', frame marks go.
 // A lone surrogate reads as U+FFFD. (Images are whole fragments, left out by

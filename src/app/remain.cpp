@@ -43,12 +43,11 @@
 #include "app/saving.h"
 #include "app/export_words_dialog.h"
 #include "app/word_marking.h"
+#include "core/document_load.h"
 #include "core/file_read.h"
 #include "core/int_text.h"
 #include "core/io_errors.h"
 #include "core/marking.h"
-#include "core/plain_text.h"
-#include "core/rtf_reader.h"
 #include "core/rtf_writer.h"
 #include "core/study_sheet.h"
 #include "core/word_list.h"
@@ -67,9 +66,6 @@ const char* const kWordListNotice =
     "The word list text file will be transformed into rich text word list format.  Do not forget "
     "to save the new document!";
 const char* const kNoPrinter = "There is no default printer currently selected";
-
-// Documents larger than this are refused rather than loaded into memory.
-constexpr std::size_t kMaxDocumentBytes = std::size_t(256) << 20;
 
 std::uint32_t systemTickCount() {
   using namespace std::chrono;
@@ -652,11 +648,11 @@ void TMainForm::convertWordListBytes(const std::string& bytes) {
 void TMainForm::loadDocument(const std::string& bytes) {
   QTextDocument* doc = Editor->newDocument();
   try {
-    RtfReadResult rtf = readRtf(bytes);
-    if (rtf.status != RtfStatus::NotRtf)
-      fillTextDocument(*doc, rtf.document);
+    const LoadedDocument loaded = loadDocumentBytes(bytes);
+    if (loaded.rtf)
+      fillTextDocument(*doc, loaded.read.document);
     else
-      fillWithLines(*doc, plainTextLines(bytes), Editor->defaultFormat(), false);
+      fillWithLines(*doc, loaded.lines, Editor->defaultFormat(), false);
   } catch (const std::exception&) {
     delete doc;
     throw UserError("Failed to Load Stream");

@@ -1,25 +1,25 @@
 // tavelin-sheet: turns a word list into its study sheet on the command line,
-// as text on standard output or as an RTF document.
-#include <unistd.h>
-
+// as text on standard output or as an RTF document; prints the text of a document.
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/cli_output.h"
+#include "cli/text_command.h"
 #include "cli/word_commands.h"
 #include "core/file_read.h"
 #include "core/file_write.h"
-#include "core/io_errors.h"
 #include "core/rich_text.h"
 #include "core/rtf_writer.h"
 #include "core/study_sheet.h"
 
 namespace {
 
-constexpr const char* kProgram = "tavelin-sheet";
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
+using tavelin::cli::kExitFailure;
+using tavelin::cli::kProgram;
+using tavelin::cli::report;
+using tavelin::cli::usageError;
 
 // The face the program's sheets are set in when nothing else was chosen.
 constexpr const char* kSheetFace = "MS Sans Serif";
@@ -27,6 +27,7 @@ constexpr int kSheetHalfPoints = 24;
 
 constexpr const char* kUsage =
     "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST\n"
+    "       tavelin-sheet --text FILE\n"
     "       tavelin-sheet --stats FILE\n"
     "       tavelin-sheet --words MARK [--unique] FILE\n"
     "\n"
@@ -39,6 +40,10 @@ constexpr const char* kUsage =
     "  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)\n"
     "                 instead; an existing SHEET.rtf is replaced only once the\n"
     "                 new one is complete\n"
+    "  --text FILE    print the text of FILE as Tavelin opens it as a document:\n"
+    "                 RTF by its content, else plain text; UTF-8, one line per\n"
+    "                 paragraph, a line break inside a paragraph as a line end,\n"
+    "                 tabs as tabs. A word list prints as the text it holds.\n"
     "  --stats FILE   print the counts of FILE's words by mark, a name and a\n"
     "                 number on each line, tab-separated: unmarked, known,\n"
     "                 well-known, other, and words (all of them)\n"
@@ -55,16 +60,6 @@ constexpr const char* kUsage =
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for\n"
     "wrong usage.\n";
-
-void report(const std::string& what, int error) {
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, what.c_str(), tavelin::ioErrorText(error).c_str());
-}
-
-int usageError(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
-               kProgram);
-  return kExitUsage;
-}
 
 tavelin::Document sheetDocument(const std::vector<std::string>& rows) {
   tavelin::CharFormat format;
@@ -94,6 +89,7 @@ int main(int argc, char** argv) {
   std::string output;
   bool haveInput = false;
   bool haveOutput = false;
+  bool text = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -107,6 +103,8 @@ int main(int argc, char** argv) {
     }
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
+    } else if (!optionsEnded && arg == "--text") {
+      text = true;
     } else if (!optionsEnded && arg == "-o") {
       if (i + 1 >= argc) return usageError("option -o needs a file name");
       if (haveOutput) return usageError("option -o given twice");
@@ -115,10 +113,15 @@ int main(int argc, char** argv) {
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option " + arg);
     } else {
-      if (haveInput) return usageError("only one word list, please");
+      if (haveInput) return usageError(text ? "only one document, please" : "only one word list, please");
       input = arg;
       haveInput = true;
     }
+  }
+  if (text) {
+    if (haveOutput) return usageError("option -o cannot be used with --text");
+    if (!haveInput) return usageError("no document given");
+    return tavelin::cli::printDocumentText(input);
   }
   if (!haveInput) return usageError("no word list given");
   if (haveOutput && output.empty()) return usageError("option -o needs a file name");
@@ -130,13 +133,9 @@ int main(int argc, char** argv) {
   }
 
   if (!haveOutput) {
-    std::string text = tavelin::studySheetText(file.bytes);
-    text += '\n';
-    if (const int error = tavelin::writeAll(STDOUT_FILENO, text)) {
-      report("standard output", error);
-      return kExitFailure;
-    }
-    return 0;
+    std::string sheet = tavelin::studySheetText(file.bytes);
+    sheet += '\n';
+    return tavelin::cli::writeStandardOutput(sheet);
   }
 
   const std::string rtf = tavelin::writeRtf(sheetDocument(tavelin::studySheetLines(file.bytes)));

@@ -5,26 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "core/document_file.h"
-#include "core/io_errors.h"
+#include "cli/cli_output.h"
+#include "core/document_load.h"
 #include "core/word_marks.h"
 
 namespace tavelin::cli {
 
 namespace {
 
-constexpr const char* kProgram = "tavelin-sheet";
-constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
-
-int usageError(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
-               kProgram);
-  return kExitUsage;
-}
-
 int failure(const std::string& what, int error) {
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, what.c_str(), ioErrorText(error).c_str());
+  report(what, error);
   return kExitFailure;
 }
 
@@ -36,12 +26,7 @@ std::optional<std::vector<WordMark>> marksNamed(const std::string& name) {
   return std::nullopt;
 }
 
-int print(const std::string& text) {
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-  if (std::fflush(stdout) != 0 || !written) return failure("standard output", errno ? errno : EIO);
-  return 0;
-}
+int print(const std::string& text) { return writeStandardOutput(text); }
 
 }  // namespace
 
@@ -88,11 +73,12 @@ std::optional<int> runWordCommand(int argc, char** argv) {
     if (!marks) return usageError("unknown mark " + operands[0] + " (unmarked, known, well-known, other, all)");
   }
   const std::string& path = operands.back();
-  const DocumentFileResult file = readDocumentFile(path);
+  DocumentFileResult file = readDocumentFile(path);
   if (file.error != 0) return failure(path, file.error);
+  const Document document = documentModel(std::move(file.document));
 
-  if (command == Command::Words) return print(wordListText(wordsWithMarks(file.document, *marks, unique)));
-  const MarkCounts counts = countMarks(file.document);
+  if (command == Command::Words) return print(wordListText(wordsWithMarks(document, *marks, unique)));
+  const MarkCounts counts = countMarks(document);
   std::string text;
   for (WordMark m : {WordMark::Unmarked, WordMark::Known, WordMark::WellKnown, WordMark::Other})
     text += std::string(markName(m)) + '\t' + std::to_string(counts[m]) + '\n';

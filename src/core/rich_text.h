@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavelin {
@@ -88,4 +89,9 @@ namespace tavelin {
 Document normalized(const Document& doc);
 // The plain text: paragraphs joined by '\n' (line breaks inside a paragraph also read '\n').
 std::string plainText(const Document& doc);
+// Appends run text as the editor shows it: a line break ('\n') becomes `lineBreak`, and a
+// character that a paragraph cannot hold becomes U+FFFD, so that something shows where it
+// was: '\r', U+2029, U+FDD0 and U+FDD1 would end the paragraph or mark a frame, and U+2028
+// would read back as a line break.
+void appendShownText(std::string& out, std::string_view text, std::string_view lineBreak);
 }  // namespace tavelin

@@ -46,7 +46,7 @@ enum class Dest : std::uint8_t {
 enum class Act : std::uint8_t {
   Ignore,
   Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
-  FontTable, ColorTable, SkipDest, Upr, Ud, Field, FieldInst,
+  FontTable, ColorTable, SkipDest, ObjectData, Upr, Ud, Field, FieldInst,
   Font, FontCharset, FontCodePage,
   Red, Green, Blue,
   Plain, FontSize, Bold, Italic, Underline, UnderlineNone, Strike, Color,
@@ -128,7 +128,7 @@ constexpr auto makeWordTable() {
       D("lsdlockedexcept"), D("macc"), D("maccPr"), D("mailmerge"), D("manager"), D("mhtmltag"),
       D("mmath"), D("mmathPict"), D("mmathPr"), D("mnary"), D("moMath"), D("moMathPara"),
       D("mr"), D("nextfile"), D("nonesttables"), D("nonshppict"), D("objalias"), D("objclass"),
-      D("objdata"), D("objname"), D("objsect"), D("objtime"), D("oldcprops"),
+      D("objdata", Act::ObjectData), D("objname"), D("objsect"), D("objtime"), D("oldcprops"),
       D("oldpprops"), D("oldsprops"), D("oldtprops"), D("oleclsid"), D("operator"),
       D("panose"), D("password"), D("passwordhash"), D("pgdsc"), D("pgdsctbl"), D("picprop"),
       D("pict"), D("pn"), D("pnseclvl"), D("pntxta"), D("pntxtb"), D("printim"), D("private"),
@@ -168,6 +168,9 @@ struct GroupState {
   Alignment align = Alignment::Left;
   Dest dest = Dest::Body;
   Dest resume = Dest::Body;  // where \ud's text goes inside \upr
+  // Object data named after the group's start, as in {\object\objdata 0102{\result ...}}:
+  // its text is hidden up to the next opening brace, since no group is part of the data.
+  bool inObjectData = false;
 };
 
 struct Font {
@@ -198,6 +201,12 @@ struct ColorDef {
   bool set = false;
   int r = 0, g = 0, b = 0;
 };
+
+bool isBlank(std::string_view s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t') return false;
+  return true;
+}
 
 bool isAscii(std::string_view s) {
   unsigned char acc = 0;
@@ -261,6 +270,10 @@ class Reader {
         flushPending();
       if (fallbackSkip_ > 0 && skipFallback(t)) continue;
       if (ignorable_ && t.kind != RtfTokenKind::Word) ignorable_ = false;
+      // Blanks and \* leave a group at its start: the word after them may still open it.
+      const bool keepsGroupStart = t.kind == RtfTokenKind::GroupOpen ||
+                                   (t.kind == RtfTokenKind::Symbol && t.symbol == '*') ||
+                                   (t.kind == RtfTokenKind::Text && isBlank(t.text));
       switch (t.kind) {
         case RtfTokenKind::GroupOpen: openGroup(); break;
         case RtfTokenKind::GroupClose:
@@ -278,6 +291,7 @@ class Reader {
         case RtfTokenKind::Binary: break;  // picture and object data, never shown
         case RtfTokenKind::End: break;
       }
+      if (!keepsGroupStart) groupStart_ = false;
       if (rootClosed) break;
     }
     finishText();
@@ -299,7 +313,9 @@ class Reader {
 
  private:
   GroupState& st() { return stack_.back(); }
-  Dest dest() const { return overflowSkip_ ? Dest::Skip : stack_.back().dest; }
+  Dest dest() const {
+    return overflowSkip_ || stack_.back().inObjectData ? Dest::Skip : stack_.back().dest;
+  }
   // Past the depth limit groups share the innermost state; a destination opened there is
   // remembered by its depth instead, so that its content stays out of the text.
   void setDest(Dest d) {
@@ -340,12 +356,16 @@ class Reader {
   }
 
   void openGroup() {
+    groupStart_ = true;
+    st().inObjectData = false;
     if (stack_.size() < kMaxGroupDepth) {
       stack_.push_back(stack_.back());
     } else {
       ++overflow_;
     }
   }
+
+
 
   // True when the document's root group closed.
   bool closeGroup() {
@@ -413,7 +433,9 @@ class Reader {
     const bool ignorable = ignorable_;
     ignorable_ = false;
     const ControlWord* w = t.overlong ? nullptr : findWord(t.text);
-    if (ignorable && (!w || !w->destination)) {
+    // \* marks the destination that follows an opening brace; elsewhere in a group it only
+    // says that the next word may be ignored when unknown, as every unknown word is.
+    if (ignorable && groupStart_ && (!w || !w->destination)) {
       setDest(Dest::Skip);
       return;
     }
@@ -439,6 +461,12 @@ class Reader {
           break;
         case Act::SkipDest:
           setDest(Dest::Skip);
+          break;
+        case Act::ObjectData:
+          if (groupStart_ || overflow_ > 0)
+            setDest(Dest::Skip);
+          else
+            st().inObjectData = true;
           break;
         case Act::Field:
           if (dest == Dest::Body && fields_.size() < kMaxFieldNesting)
@@ -838,6 +866,7 @@ class Reader {
   std::size_t overflow_ = 0;
   std::size_t overflowSkip_ = 0;  // depth of a skipped destination opened past the limit
   bool ignorable_ = false;
+  bool groupStart_ = false;  // no word, symbol or text but blanks and \* since the last '{'
   std::int32_t fallbackSkip_ = 0;
   int docCodePage_ = kCodePageWindowsLatin1;
   std::int32_t deff_ = 0;
@@ -874,10 +903,11 @@ std::size_t rtfStart(std::string_view bytes) {
 
 }  // namespace
 
+bool opensAsRtf(std::string_view bytes) { return bytes.substr(rtfStart(bytes), 5) == "{\\rtf"; }
+
 bool looksLikeRtf(std::string_view bytes) {
-  std::size_t p = rtfStart(bytes);
   // "{\rtf" and nothing after it is a header cut short, not a document.
-  return bytes.substr(p, 5) == "{\\rtf" && bytes.size() > p + 5;
+  return opensAsRtf(bytes) && bytes.size() > rtfStart(bytes) + 5;
 }
 
 RtfReadResult readRtf(std::string_view bytes) {

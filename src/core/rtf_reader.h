@@ -29,7 +29,11 @@ struct RtfReadResult {
 // Larger files are not documents a person edits, and the model needs a multiple of the size.
 constexpr std::size_t kMaxRtfInputBytes = std::size_t(256) << 20;
 
-// True when the bytes start with "{\rtf" after an optional UTF-8 byte order mark and white space.
+// True when the bytes start with "{\rtf" after an optional UTF-8 byte order mark and white space
+// (space, tab, CR, LF): such content is a document, never a word list.
+bool opensAsRtf(std::string_view bytes);
+
+// opensAsRtf, with more after "{\rtf": what the reader reads as RTF.
 bool looksLikeRtf(std::string_view bytes);
 
 RtfReadResult readRtf(std::string_view bytes);

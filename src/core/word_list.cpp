@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/rtf_reader.h"
 #include "core/text_decode.h"
 
 namespace tavelin {
@@ -159,6 +160,7 @@ bool WordListReader::nextWord(std::string_view& word, std::size_t& columns) {
 }
 
 bool isWordListContent(std::string_view fileBytes) {
+  if (opensAsRtf(fileBytes)) return false;
   WordListReader reader(fileBytes);
   std::string_view line;
   for (int i = 0; i < 2; ++i) {

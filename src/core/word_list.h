@@ -60,9 +60,10 @@ class WordListReader {
   std::string word_;  // a word that needed decoding
 };
 
-// The word-list test on a file's content: neither of its first two lines,
-// trimmed, contains a space (only U+0020 counts). Missing lines read as empty,
-// so an empty file and a file of one word pass.
+// The word-list test on a file's content: content that opens as RTF
+// (opensAsRtf) is a document; any other passes when neither of its first two
+// lines, trimmed, contains a space (only U+0020 counts). Missing lines read as
+// empty, so an empty file and a file of one word pass.
 bool isWordListContent(std::string_view fileBytes);
 
 }  // namespace tavelin

@@ -159,6 +159,25 @@ TEST_F(WindowTest, RtfLoadsByContentWhateverTheExtension) {
   EXPECT_EQ(c.charFormat().foreground().color(), QColor(0, 0, 255));
 }
 
+// Content that opens with {\rtf is a document, also when its first two lines hold no blank.
+TEST_F(WindowTest, RtfIsNeverAWordList) {
+  struct Case { QString name; QByteArray bytes; QStringList text; };
+  const Case cases[] = {
+      {"one-line.rtf", "{\\rtf1foobar}", {"foobar"}},
+      {"header.txt", "{\\rtf1\\ansi\\ansicpg1251\n\n{\\fonttbl{\\f0 Arial;}}\\f0 first\\par second}",
+       {"first", "second"}},
+  };
+  for (const Case& c : cases) {
+    const QString file = write(c.name, c.bytes);
+    DialogAnswers answers;
+    window->OpenDocument(file);
+    EXPECT_TRUE(answers.seen().empty()) << c.name.toStdString();
+    EXPECT_EQ(paragraphs(), c.text);
+    EXPECT_EQ(window->windowTitle(), c.name + " - Tavelin 2.0");
+    EXPECT_FALSE(window->Editor->Modified());
+  }
+}
+
 TEST_F(WindowTest, FailedOpensReportTheirErrorAndLeaveTheDocument) {
   window->Editor->setPlainText("keep me");
   window->Editor->SetModified(false);

@@ -31,6 +31,13 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 using RunResult = tavelin::testing::ProgramRun;
 
+struct UsageCase {
+  std::vector<std::string> args;
+  int exitCode;
+  std::string stdoutHas;
+  std::string stderrHas;
+};
+
 class CliTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,6 +57,23 @@ class CliTest : public ::testing::Test {
   // Runs the program with its output in files; stdoutPath replaces the file for standard output.
   RunResult run(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
     return tavelin::testing::runProgram(kProgram, args, dir_, {}, stdoutPath);
+  }
+
+  // Runs the case and checks its exit code, and that each output holds its part (is empty
+  // when the part is).
+  void expectRun(const UsageCase& c) {
+    std::string label;
+    for (const std::string& a : c.args) label += "'" + a + "' ";
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << label;
+    EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << label << r.out;
+    if (c.stdoutHas.empty()) {
+      EXPECT_EQ(r.out, "") << label;
+    }
+    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << label << r.err;
+    if (c.stderrHas.empty()) {
+      EXPECT_EQ(r.err, "") << label;
+    }
   }
 
   std::set<std::string> filesInDir() const {
@@ -85,13 +109,6 @@ TEST_F(CliTest, SheetsOfTheFixtures) {
   }
 }
 
-struct UsageCase {
-  std::vector<std::string> args;
-  int exitCode;
-  std::string stdoutHas;
-  std::string stderrHas;
-};
-
 TEST_F(CliTest, ArgumentsAndReadErrors) {
   const std::string missing = (dir_ / "missing.txt").string();
   const std::string dashed = (dir_ / "-dash.txt").string();
@@ -115,20 +132,65 @@ TEST_F(CliTest, ArgumentsAndReadErrors) {
       {{fifo}, 1, "", "tavelin-sheet: " + fifo + ": Not a regular file\n"},
       {{"--", dashed}, 0, "   001   abate", ""},
   };
-  for (const UsageCase& c : cases) {
-    std::string label;
-    for (const std::string& a : c.args) label += "'" + a + "' ";
-    const RunResult r = run(c.args);
-    EXPECT_EQ(r.exitCode, c.exitCode) << label;
-    EXPECT_NE(r.out.find(c.stdoutHas), std::string::npos) << label << r.out;
-    if (c.stdoutHas.empty()) {
-      EXPECT_EQ(r.out, "") << label;
-    }
-    EXPECT_NE(r.err.find(c.stderrHas), std::string::npos) << label << r.err;
-    if (c.stderrHas.empty()) {
-      EXPECT_EQ(r.err, "") << label;
-    }
+  for (const UsageCase& c : cases) expectRun(c);
+}
+
+// --text prints what the editor would show of any document: RTF by its content, else plain
+// text, one line per paragraph.
+TEST_F(CliTest, TextOfDocuments) {
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string bytes;
+    std::string text;
+  };
+  const std::string unclosed = readFile(fs::path(TAVELIN_TEST_DATA) / "rtf" / "fail" / "unclosed_groups.rtf");
+  const Case cases[] = {
+      {"paragraphs, line breaks and tabs", "doc.rtf", "{\\rtf1\\ansi a\\par b\\line c\\tab d\\par}",
+       "a\nb\nc\td\n\n"},
+      {"RTF by content, whatever the name", "doc.txt", "{\\rtf1\\ansi caf\\'e9 {\\b \\u8364?}}", "caf\u00E9 \u20AC\n"},
+      {"RTF on one line is no word list", "list.txt", "{\\rtf1foobar}", "foobar\n"},
+      {"RTF after a byte-order mark", "bom.rtf", "\xEF\xBB\xBF{\\rtf1 x}", "x\n"},
+      {"damaged RTF as far as it reads", "damaged.rtf", unclosed, "Hello bold more\n"},
+      {"plain text line ends", "plain.txt", "one\r\ntwo\rthree\nfour", "one\ntwo\nthree\nfour\n"},
+      {"plain text keeps its last line end", "plain.txt", "one two\n", "one two\n\n"},
+      {"a word list is the text it holds", "words.txt", "abate\naberrant\n", "abate\naberrant\n\n"},
+      {"Windows-1252", "latin.txt", "caf\xE9\tth\xE9", "caf\u00E9\tth\u00E9\n"},
+      {"UTF-8 without its byte-order mark", "utf8.txt", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9", "\u00E9t\u00E9\n"},
+      {"UTF-16", "utf16.txt", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10), "a\n\u00E9\n"},
+      {"empty file", "empty.txt", "", "\n"},
+      {"{\\rtf alone is text", "short.rtf", "{\\rtf", "{\\rtf\n"},
+      // What the editor shows as U+FFFD, since it would break a line: CR, U+2028, U+2029.
+      {"RTF characters that break no line", "odd.rtf", "{\\rtf1 a\\u13?b\\'0dc\\u8232?d\\u8233?e}",
+       "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\n"},
+      {"plain text separators", "odd.txt", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "a\uFFFDb\uFFFDc\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir_ / c.file).string();
+    writeFile(path, c.bytes);
+    const RunResult r = run({"--text", path});
+    EXPECT_EQ(r.exitCode, 0) << c.name;
+    EXPECT_EQ(r.out, c.text) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
   }
+}
+
+TEST_F(CliTest, TextArgumentsAndReadErrors) {
+  const std::string missing = (dir_ / "missing.rtf").string();
+  const std::string fifo = (dir_ / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const UsageCase cases[] = {
+      {{"--help"}, 0, "--text FILE", ""},
+      {{"--text"}, 2, "", "tavelin-sheet: no document given\n"},
+      {{"--text", words_, words_}, 2, "", "only one document"},
+      {{"--text", "-o", "a.rtf", words_}, 2, "", "option -o cannot be used with --text"},
+      {{"--text", missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
+      {{"--text", dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": Is a directory\n"},
+      {{"--text", "/dev/null"}, 1, "", "tavelin-sheet: /dev/null: Not a regular file\n"},
+      {{"--text", fifo}, 1, "", "tavelin-sheet: " + fifo + ": Not a regular file\n"},
+      {{words_, "--text"}, 0, "abate\naberrant\n\nabscond\n", ""},
+  };
+  for (const UsageCase& c : cases) expectRun(c);
 }
 
 TEST_F(CliTest, FullDiskOnStandardOutput) {
@@ -233,7 +295,7 @@ TEST_F(CliTest, RtfThroughLinks) {
   }
 }
 
-// A word list over the size limit is refused from its size, before any of it is read.
+// A word list or document over the size limit is refused from its size, before any of it is read.
 TEST_F(CliTest, AnOversizedListIsRefusedFromItsSize) {
   const std::string huge = (dir_ / "huge.txt").string();
   writeFile(huge, "abate\n");
@@ -244,10 +306,12 @@ TEST_F(CliTest, AnOversizedListIsRefusedFromItsSize) {
   rlimit small = saved;
   small.rlim_cur = std::size_t(128) << 20;
   ::setrlimit(RLIMIT_AS, &small);
-  const RunResult r = run({huge});
+  for (const std::vector<std::string>& args : {std::vector<std::string>{huge}, {"--text", huge}}) {
+    const RunResult r = run(args);
+    EXPECT_EQ(r.exitCode, 1) << args.front();
+    EXPECT_EQ(r.err, "tavelin-sheet: " + huge + ": File too large\n") << args.front();
+  }
   ::setrlimit(RLIMIT_AS, &saved);
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "tavelin-sheet: " + huge + ": File too large\n");
 }
 
 // A marked sheet as the program saves it: counts and word lists by mark.

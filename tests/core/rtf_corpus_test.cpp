@@ -11,6 +11,7 @@
 
 #include "core/code_pages.h"
 #include "core/rtf_reader.h"
+#include "core/word_list.h"
 
 namespace tavelin {
 namespace {
@@ -276,7 +277,7 @@ std::string asPlainText(const std::string& bytes) {
 }
 
 struct Entry {
-  std::string path, producer, libreoffice, pandoc, agreement;
+  std::string path, producer, libreoffice, pandoc, agreement, features;
 };
 
 std::vector<Entry> manifest() {
@@ -290,7 +291,7 @@ std::vector<Entry> manifest() {
     std::string col;
     while (std::getline(ss, col, '\t')) cols.push_back(col);
     if (cols.size() < 6) continue;
-    out.push_back({cols[0], cols[1], cols[3], cols[4], cols[5]});
+    out.push_back({cols[0], cols[1], cols[3], cols[4], cols[5], cols.size() > 6 ? cols[6] : ""});
   }
   return out;
 }
@@ -342,6 +343,17 @@ TEST_F(Corpus, WordsMatchLibreOffice) {
                   << "\n  ours:        " << around(ours, i) << "\n  LibreOffice: " << around(theirs, i);
   }
   EXPECT_GT(compared, 0);
+}
+
+// An RTF file opens as the document it holds, never as a study sheet of its source. Files
+// without the header (such as "foobar" or "/{\rtf1") are text, and take the word-list test.
+TEST_F(Corpus, NoRtfFileIsAWordList) {
+  const std::vector<Entry> entries = manifest();
+  ASSERT_FALSE(entries.empty());
+  for (const Entry& e : entries) {
+    if (e.features.find("no-rtf-header") != std::string::npos) continue;
+    EXPECT_FALSE(isWordListContent(slurp(kCorpus / "files" / e.path))) << e.path;
+  }
 }
 
 TEST_F(Corpus, ExceptionsNameRealFiles) {

@@ -152,6 +152,29 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({\rtf1{\fonttbl{\f0 \u23435?\u20307?;}}\f0\u23435?})", "\u5B8B"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// \* marks only the destination that opens a group; a destination named later in a group
+// hides the rest of it, but object data, which holds no groups, ends where a group opens.
+INSTANTIATE_TEST_SUITE_P(
+    Destinations, ReaderText,
+    testing::Values(
+        TextCase{"star_inside_group_ignores_unknown_word",
+                 R"({\rtf1{\i0\b0\*\cs7\cf0 The quick brown fox\par jumps}})", "The quick brown fox\njumps"},
+        TextCase{"star_inside_root_group", R"({\rtf1\ansi\*\cs7 a{\b b}c})", "abc"},
+        TextCase{"star_before_known_word_inside_group", R"({\rtf1 a\*\b b\*\b0 c})", "abc"},
+        TextCase{"star_after_brace_and_blanks", R"({\rtf1 a{  \*\foo hidden}b})", "a  b"},
+        TextCase{"star_destination_after_brace_hides_nested_groups",
+                 R"({\rtf1 a{\*\foo x{\b y}z}b})", "ab"},
+        TextCase{"objdata_inside_object_group_keeps_result",
+                 R"({\rtf1{\object\objdata 414243{\result safe fallback\par}}})", "safe fallback\n"},
+        TextCase{"objdata_inside_object_group_hides_data", R"({\rtf1 a{\object\objemb\objdata 414243}b})", "ab"},
+        TextCase{"objdata_ends_at_a_group", R"({\rtf1 a{\object\objdata 4142{\result X} tail}b})", "aX tailb"},
+        TextCase{"picture_after_formatting_hides_its_data",
+                 R"({\rtf1 a{\b\pict{\*\picprop{\sp{\sn x}{\sv y}}}\pngblip 89504e47}b})", "ab"},
+        TextCase{"skipped_destination_after_formatting", R"({\rtf1 a{\b\info hidden}b})", "ab"},
+        TextCase{"footnote_after_formatting_hides_its_groups", R"({\rtf1 a{\b\footnote note {\i it} more}b})",
+                 "ab"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // ---- hostile input: every case loads in bounded time and memory, and gives what can be read.
 
 struct HostileCase {

@@ -194,6 +194,13 @@ TEST(IsWordListContent, FirstTwoLinesWithoutSpaces) {
       // U+4E20 is the bytes 20 4E in UTF-16 LE: not a space.
       {"UTF-16 unit holding byte 32", Bytes("\xFF\xFE" "a\0\x20\x4E" "b\0", 8), true},
       {"RTF header", "{\\rtf1\\ansi\\deff0 {\\fonttbl {\\f0 Arial;}}\n", false},
+      // Content that starts with {\rtf is a document, whatever its first two lines hold.
+      {"RTF on one line", "{\\rtf1foobar}", false},
+      {"RTF header and an empty line", "{\\rtf1\\ansi\\ansicpg1251\n\n{\\fonttbl{\\f0 Arial;}}x}", false},
+      {"RTF after a byte-order mark and blanks", "\xEF\xBB\xBF \t\r\n{\\rtf1\\ansi\n}", false},
+      {"RTF header cut short", "{\\rtf", false},
+      {"RTF in the second line", "abate\n{\\rtf1}\n", true},
+      {"no RTF header", "{\\rt\n{\\rtf1}\n", true},
   };
   for (const WordListCase& c : cases) EXPECT_EQ(isWordListContent(c.bytes), c.isWordList) << c.name;
 }
