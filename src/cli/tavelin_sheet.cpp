@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_output.h"
+#include "cli/define_command.h"
 #include "cli/text_command.h"
 #include "cli/word_commands.h"
 #include "core/file_read.h"
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "       tavelin-sheet --text FILE\n"
     "       tavelin-sheet --stats FILE\n"
     "       tavelin-sheet --words MARK [--unique] FILE\n"
+    "       tavelin-sheet --define WORD\n"
     "\n"
     "Turns WORDLIST, a text file with one word per line, into a study sheet:\n"
     "four words to a row in columns of 20 characters, rows labelled 001, 050,\n"
@@ -55,6 +57,9 @@ constexpr const char* kUsage =
     "                 FILE is any document Tavelin opens: RTF, else plain text.\n"
     "                 Black words are unmarked, silver known, blue well known;\n"
     "                 a sheet's row numbers are not words.\n"
+    "  --define WORD  print WORD's senses from WordNet: its base form, then for\n"
+    "                 each part of speech the numbered senses with examples and\n"
+    "                 synonyms (needs Debian's wordnet-base package)\n"
     "  -h, --help     show this help\n"
     "      --version  show the version\n"
     "\n"
@@ -100,6 +105,11 @@ int main(int argc, char** argv) {
     if (!optionsEnded && arg == "--version") {
       std::printf("%s %s\n", kProgram, TAVELIN_VERSION);
       return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+    }
+    if (!optionsEnded && arg == "--define") {
+      if (i + 1 >= argc) return usageError("option --define needs a word");
+      if (i + 2 < argc) return usageError("option --define takes one word");
+      return tavelin::defineCommand(kProgram, argv[i + 1]);
     }
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
