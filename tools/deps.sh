@@ -5,7 +5,8 @@ set -euo pipefail
 need=(cmake g++ make pkg-config
       qt6-base-dev qt6-svg-dev libxcb1-dev libgl-dev fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
-      libicu-dev)
+      libicu-dev
+      wordnet-base)
 case "${1:-}" in
   # The package test: dpkg-dev and file build the .deb, the validators check
   # its desktop entry, metadata and manual pages, xvfb and xdotool start it.

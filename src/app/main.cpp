@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
 #endif
   if (const std::optional<int> status = tavelin::settleBeforeWindow(argc, argv)) return *status;
   QApplication app(argc, argv);
+  QApplication::setOrganizationName("Tavelin");
   QApplication::setApplicationName("Tavelin");
   QApplication::setApplicationVersion("2.0");
   // Ties the window to its desktop entry, for the icon and the name in task bars.

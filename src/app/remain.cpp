@@ -35,6 +35,7 @@
 #include <chrono>
 
 #include "app/accessible_texts.h"
+#include "app/definitions_panel.h"
 #include "app/document_bridge.h"
 #include "app/errors.h"
 #include "app/icons.h"
@@ -170,6 +171,13 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   createToolBar();
   createStatusBar();
   setAccessibleTexts(this);
+  Definitions = new TDefinitionsPanel(this);
+  addDockWidget(Qt::RightDockWidgetArea, Definitions);
+  Definitions->hide();
+  connect(Definitions, &TDefinitionsPanel::closed, this, [this] {
+    ViewDefinitions->setChecked(false);
+    Definitions->saveState();
+  });
 
   const QString folder = QCoreApplication::applicationDirPath();
   OpenDialog = new QFileDialog(this, "Open Rich Text File or Word List Text File", folder);
@@ -262,7 +270,9 @@ void TMainForm::createActions() {
                        &TMainForm::ViewStatusBarExecute);
   ViewStayOnTop = make("ViewStayOnTop", "Stay On Top ", {}, QKeySequence(Qt::Key_F5), -1,
                        &TMainForm::ViewStayOnTopExecute);
-  for (QAction* a : {ViewTitle, ViewToolBar, ViewStatusBar, ViewStayOnTop}) a->setCheckable(true);
+  ViewDefinitions = make("ViewDefinitions", "Definitions", "Show the meaning of the word at the caret",
+                         QKeySequence(Qt::Key_F8), -1, &TMainForm::ViewDefinitionsExecute);
+  for (QAction* a : {ViewTitle, ViewToolBar, ViewStatusBar, ViewStayOnTop, ViewDefinitions}) a->setCheckable(true);
   ViewTitle->setChecked(true);
   ViewToolBar->setChecked(true);
   ViewStatusBar->setChecked(true);
@@ -314,7 +324,7 @@ void TMainForm::createMenus() {
   View_MI->setObjectName("View_MI");
   View_MI->addActions({ViewTitle, ViewToolBar, ViewStatusBar});
   View_MI->addSeparator()->setObjectName("N3");
-  View_MI->addAction(ViewStayOnTop);
+  View_MI->addActions({ViewStayOnTop, ViewDefinitions});
 
   EditMenu = bar->addMenu("&Edit");
   EditMenu->setObjectName("EditMenu");
@@ -487,6 +497,8 @@ void TMainForm::showEvent(QShowEvent* e) {
   Editor->setFocus();
   if (!firstShow_) return;
   firstShow_ = false;
+  ViewDefinitions->setChecked(Definitions->restoreState(*this));
+  followCaret();
   if (arguments_.isEmpty()) return;
   const QString first = arguments_.first();
   if (!isRegularFile(first.toStdString())) return;
@@ -500,8 +512,12 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* e) {
-  if (FormCloseQuery()) e->accept();
-  else e->ignore();
+  if (FormCloseQuery()) {
+    Definitions->saveState();
+    e->accept();
+  } else {
+    e->ignore();
+  }
 }
 
 bool TMainForm::FormCloseQuery() {
@@ -857,6 +873,7 @@ void TMainForm::SelectionChange() {
     default: break;  // justified: outside what the buttons show
   }
   ShowCaretPosition();
+  followCaret();
 }
 
 // ---- formatting ----
@@ -1011,6 +1028,16 @@ void TMainForm::ViewTitleExecute() {
 void TMainForm::ViewStayOnTopExecute() {
   const bool on = ViewStayOnTop->isChecked();
   applyFrame(on ? Frame::SizeToolWin : Frame::Sizeable, on);
+}
+
+void TMainForm::ViewDefinitionsExecute() {
+  Definitions->setVisible(ViewDefinitions->isChecked());
+  followCaret();
+  Definitions->saveState();
+}
+
+void TMainForm::followCaret() {
+  if (Definitions->isVisibleTo(this)) Definitions->follow(Editor->wordAt(Editor->SelectionStart()));
 }
 
 void TMainForm::applyFrame(Frame frame, bool stayOnTop) {

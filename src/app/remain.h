@@ -26,6 +26,8 @@ class QToolButton;
 
 namespace tavelin {
 
+class TDefinitionsPanel;
+
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
   Q_OBJECT
@@ -91,7 +93,8 @@ class TMainForm : public QMainWindow {
   QAction *FileNewCmd, *FileOpenCmd, *FileSaveCmd, *FilePrintCmd, *FileExitCmd, *FileSaveAsCmd,
       *FilePrintSetup;
   QAction *EditUndoCmd, *EditCutCmd, *EditCopyCmd, *EditPasteCmd, *EditUseCBTFont;
-  QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop;
+  QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop, *ViewDefinitions;
+  TDefinitionsPanel* Definitions = nullptr;
   QAction *miEditFont, *HelpAboutItem;
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
@@ -119,6 +122,7 @@ class TMainForm : public QMainWindow {
   void ViewToolBarExecute();
   void ViewStatusBarExecute();
   void ViewStayOnTopExecute();
+  void ViewDefinitionsExecute();
   void ActionList_EditUpdate();
   void refreshPasteState();
 
@@ -159,6 +163,7 @@ class TMainForm : public QMainWindow {
   std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
   void applyFrame(Frame frame, bool stayOnTop);
   void keepView(const std::function<void()>& change);
+  void followCaret();
   void requirePrinter();
   int confirm(const QString& text);
   void run(const std::function<void()>& handler);

@@ -355,14 +355,27 @@ int TRichEdit::lineCount() const {
   return document()->lineCount();
 }
 
-void TRichEdit::selectWordAt(int position) {
+std::pair<int, int> TRichEdit::wordBoundsAt(int position) const {
   const QTextBlock block = document()->findBlock(position);
-  if (!block.isValid()) return;
+  if (!block.isValid()) return {-1, -1};
   const auto run = selectableRunAt(utf16Of(block.text()), std::size_t(position - block.position()));
-  if (!run) return;  // not on a word: the editor's own selection stands
+  if (!run) return {-1, -1};
+  return {block.position() + int(run->start), block.position() + int(run->end)};
+}
+
+QString TRichEdit::wordAt(int position) const {
+  const auto [start, end] = wordBoundsAt(position);
+  if (start < 0) return {};
+  const QTextBlock block = document()->findBlock(start);
+  return block.text().mid(start - block.position(), end - start);
+}
+
+void TRichEdit::selectWordAt(int position) {
+  const auto [start, end] = wordBoundsAt(position);
+  if (start < 0) return;  // not on a word: the editor's own selection stands
   QTextCursor c = textCursor();
-  c.setPosition(block.position() + int(run->start));
-  c.setPosition(block.position() + int(run->end), QTextCursor::KeepAnchor);
+  c.setPosition(start);
+  c.setPosition(end, QTextCursor::KeepAnchor);
   setTextCursor(c);
 }
 

@@ -5,6 +5,7 @@
 
 #include <QTextCharFormat>
 #include <QTextEdit>
+#include <utility>
 
 #include "core/rich_text.h"
 
@@ -94,6 +95,9 @@ class TRichEdit : public QTextEdit {
   int lineIndex(int line) const;
   int lineCount() const;
 
+  // The word that holds `position` (or ends there), as a double click selects it; "" off a word.
+  QString wordAt(int position) const;
+
  signals:
   void mouseReleased();
   void keyDown(int key);
@@ -117,6 +121,8 @@ class TRichEdit : public QTextEdit {
  private:
   void attachDocument();
   void selectWordAt(int position);
+  // Start and end of that word, or -1, -1.
+  std::pair<int, int> wordBoundsAt(int position) const;
   void noteContentsChange(int from, int removed, int added);
   void syncLineCounts(int lastBlock) const;
 
