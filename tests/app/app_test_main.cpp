@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -18,8 +19,12 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tavelin 2.0");
-  // Settings the tests write go to Qt's test folder, never to the learner's.
+  // Settings the tests write go to a folder of this test program's own, never to
+  // the learner's, and never to another test program's running beside it.
   QStandardPaths::setTestModeEnabled(true);
+  QTemporaryDir settingsDir;
+  for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat})
+    QSettings::setPath(format, QSettings::UserScope, settingsDir.path());
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

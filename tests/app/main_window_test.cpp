@@ -36,7 +36,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
   EXPECT_EQ(items(window->FileMenu), (QStringList{"&New", "&Open...", "&Save", "Save &As...",
                                                   "Export Words...", "New Sheet from Unmarked Words", "-",
                                                   "Print Set&up...", "&Print", "-", "E&xit"}));
-  EXPECT_EQ(items(window->View_MI), (QStringList{"&Title", "Tool Bar", "Status Bar", "-", "Stay On Top "}));
+  EXPECT_EQ(items(window->View_MI), (QStringList{"&Title", "Tool Bar", "Status Bar", "-", "Stay On Top ", "Definitions"}));
   EXPECT_EQ(items(window->EditMenu),
             (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Font...", "Use CBT Font",
                          "-", "Mark Word", "Clear Marks"}));
@@ -61,6 +61,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
       {window->ViewToolBar, "", "F3"},
       {window->ViewStatusBar, "", "F4"},
       {window->ViewStayOnTop, "", "F5"},
+      {window->ViewDefinitions, "Show the meaning of the word at the caret", "F8"},
       {window->HelpAboutItem, "Show program information", "F1"},
   };
   for (const Row& r : rows) {

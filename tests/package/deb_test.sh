@@ -30,6 +30,9 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsup
   grep -qx "$lib" <<<"$names" || fail "Depends lacks $lib"
 done
 
+# Definitions come from WordNet when it is there; the program runs without it.
+dpkg-deb -f "$deb" Recommends | grep -q wordnet-base || fail "Recommends lacks wordnet-base"
+
 root=$work/root
 dpkg -x "$deb" "$root"
 usr=$root/usr
