@@ -38,6 +38,7 @@
 #include "app/definitions_panel.h"
 #include "app/document_bridge.h"
 #include "app/errors.h"
+#include "app/file_dialog.h"
 #include "app/icons.h"
 #include "app/printing.h"
 #include "app/reabout.h"
@@ -180,13 +181,13 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   });
 
   const QString folder = QCoreApplication::applicationDirPath();
-  OpenDialog = new QFileDialog(this, "Open Rich Text File or Word List Text File", folder);
+  OpenDialog = new TFileDialog(this, "Open Rich Text File or Word List Text File", folder);
   OpenDialog->setObjectName("OpenDialog");
   OpenDialog->setNameFilters({"Rich Text Files (*.RTF)", "Word List Files (*.TXT)"});
   OpenDialog->setDefaultSuffix("rtf");
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog = new QFileDialog(this, "Save As Rich Text File", folder);
+  SaveDialog = new TFileDialog(this, "Save As Rich Text File", folder);
   SaveDialog->setObjectName("SaveDialog");
   SaveDialog->setNameFilters({"Rich Text Files (*.RTF)", "Text Files (*.TXT)"});
   SaveDialog->setDefaultSuffix("rtf");
@@ -375,7 +376,7 @@ void TMainForm::createToolBar() {
   FontName->setEditable(true);
   FontName->setInsertPolicy(QComboBox::NoInsert);
   FontName->setMaxVisibleItems(10);
-  FontName->setFixedWidth(173);
+  FontName->setFixedSize(173, 21);
   FontName->setToolTip("Font Name");
   FontName->setStatusTip("Select font name");
   StandardToolBar->addWidget(FontName);
@@ -385,7 +386,7 @@ void TMainForm::createToolBar() {
 
   FontSize = new QLineEdit("0");
   FontSize->setObjectName("FontSize");
-  FontSize->setFixedSize(30, 22);
+  FontSize->setFixedSize(26, 22);
   FontSize->setToolTip("Font Size");
   FontSize->setStatusTip("Select font size");
   FontSize->installEventFilter(this);
@@ -411,7 +412,7 @@ void TMainForm::createToolBar() {
   StandardToolBar->addWidget(toolGap("ToolButton2", false));
 
   ColorBox = new TColorBox;
-  ColorBox->setFixedWidth(110);
+  ColorBox->setFixedSize(102, 22);
   ColorBox->setToolTip("Font Color");
   ColorBox->setStatusTip("Font Color");
   StandardToolBar->addWidget(ColorBox);

@@ -90,6 +90,23 @@ TEST_F(WindowTest, ToolBarHoldsItsTwentyFourItemsInOrder) {
   EXPECT_EQ(window->ColorBox->itemText(8), "clSilver");
 }
 
+TEST_F(WindowTest, ToolBarItemsHaveTheirSizes) {
+  struct Row { const char* name; int width, height; };
+  const Row rows[] = {
+      {"ToolButton1", 23, 22}, {"BoldButton", 23, 22}, {"ToolButton5", 8, -1}, {"ToolButton10", 8, -1},
+      {"FontName", 173, 21}, {"FontSize", 26, 22},  {"UpDown1", 15, 22},      {"ColorBox", 102, 22},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto* w = window->StandardToolBar->findChild<QWidget*>(r.name);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->width(), r.width);
+    if (r.height >= 0) {
+      EXPECT_EQ(w->height(), r.height);
+    }
+  }
+}
+
 TEST_F(WindowTest, HintsShowInTheStatusBarAndGiveWayToThePanels) {
   window->ShowHint("Select font name");
   EXPECT_EQ(window->StatusBar->currentMessage(), "Select font name");
@@ -283,6 +300,75 @@ TEST_F(WindowTest, SaveAsWritesRtfThatReopensWithItsMarks) {
   ASSERT_TRUE(r.charFormat().hasProperty(QTextFormat::ForegroundBrush));  // explicit black stays explicit
   EXPECT_EQ(r.charFormat().foreground().color(), QColor(0, 0, 0));
   EXPECT_EQ(r.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST_F(WindowTest, TheFileDialogsProposeTheLastFileChosenInThemInItsFolder) {
+  struct Proposal {
+    QString folder, name, filter;
+  };
+  // Notes what a file dialog proposes, then types `typed` into its name box under
+  // `filter` and confirms; with nothing to type it is cancelled.
+  auto note = [](DialogAnswers& answers, Proposal& seen, const QString& typed, const QString& filter) {
+    answers.then([&seen, typed, filter](QWidget* w) {
+      auto* d = qobject_cast<QFileDialog*>(w);
+      ASSERT_TRUE(d);
+      auto* name = d->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_TRUE(name);
+      seen = {d->directory().absolutePath(), name->text(), d->selectedNameFilter()};
+      if (typed.isEmpty()) {
+        d->reject();
+        return;
+      }
+      d->selectNameFilter(filter);
+      name->setText(typed);
+      QMetaObject::invokeMethod(d, "accept");
+    });
+  };
+  const QString programFolder = QFileInfo(QCoreApplication::applicationDirPath()).absoluteFilePath();
+  QDir(dir.path()).mkdir("sheets");
+  const QString folder = QFileInfo(path("sheets")).absoluteFilePath();
+  const QString rtfFilter = "Rich Text Files (*.RTF)", textFilter = "Text Files (*.TXT)";
+  const QString wordFilter = "Word List Files (*.TXT)";
+
+  // Save As: a path typed without its extension is saved with it, and that file is proposed next.
+  window->Editor->setPlainText("text");
+  Proposal first, second, third;
+  {
+    DialogAnswers answers;
+    note(answers, first, folder + "/sheet", rtfFilter);
+    note(answers, second, "other.txt", textFilter);
+    note(answers, third, {}, {});
+    ASSERT_TRUE(window->FileSaveAs());
+    ASSERT_TRUE(window->FileSaveAs());
+    EXPECT_FALSE(window->FileSaveAs());
+  }
+  EXPECT_TRUE(QFileInfo::exists(folder + "/sheet.rtf"));
+  EXPECT_TRUE(QFileInfo::exists(folder + "/other.txt"));
+  EXPECT_EQ(first.folder, programFolder);
+  EXPECT_EQ(first.name, "");
+  EXPECT_EQ(first.filter, rtfFilter);
+  EXPECT_EQ(second.folder, folder);
+  EXPECT_EQ(second.name, "sheet.rtf");
+  EXPECT_EQ(third.folder, folder);
+  EXPECT_EQ(third.name, "other.txt");
+  EXPECT_EQ(third.filter, textFilter);
+
+  // Open: the same, with the filter of its last confirmed use.
+  write("sheets/notes.txt", "one two\n");
+  window->Editor->SetModified(false);
+  {
+    DialogAnswers answers;
+    note(answers, first, folder + "/notes.txt", wordFilter);
+    note(answers, second, {}, {});
+    window->FileOpenCmd->trigger();
+    window->FileOpenCmd->trigger();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(window->DocumentName(), folder + "/notes.txt");
+  EXPECT_EQ(first.folder, programFolder);
+  EXPECT_EQ(second.folder, folder);
+  EXPECT_EQ(second.name, "notes.txt");
+  EXPECT_EQ(second.filter, wordFilter);
 }
 
 TEST_F(WindowTest, SaveAsAsksBeforeOverwritingAndNoKeepsTheFile) {

@@ -97,7 +97,8 @@ class DialogAnswers : public QObject {
       ADD_FAILURE() << "unexpected dialog: " << s.title.toStdString() << " / " << s.text.toStdString();
       d->reject();
     }
-    if (!guard) last_ = nullptr;
+    // A dialog kept between uses (the file dialogs) counts anew at its next showing.
+    if (!guard || !guard->isVisible()) last_ = nullptr;
   }
   QTimer timer_;
   std::vector<Answer> answers_;

@@ -1,0 +1,20 @@
+// TFileDialog: the open and save dialogs. Each use proposes the file last
+// chosen in it, in that file's folder; Qt's own dialog would keep the text as
+// typed and the folder it was showing, however the file was reached.
+#pragma once
+
+#include <QFileDialog>
+
+namespace tavelin {
+
+class TFileDialog : public QFileDialog {
+  Q_OBJECT
+ public:
+  TFileDialog(QWidget* parent, const QString& caption, const QString& folder);
+  int exec() override;
+
+ private:
+  QString chosen_;
+};
+
+}  // namespace tavelin
