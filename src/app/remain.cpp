@@ -623,6 +623,9 @@ void TMainForm::OpenDocument(const QString& fileName) {
     ShowModifiedState(false);
   }
   FDocumentTouched = true;
+  // The new caret usually sits where the old one was, at the start, which the
+  // editor does not report as a change; the tool bar follows it all the same.
+  SelectionChange();
 }
 
 // The sheet of a word list, as a new untitled document, after the notice.
@@ -729,6 +732,7 @@ void TMainForm::FileNew() {
   Editor->Clear();
   Editor->SetModified(false);
   ShowModifiedState(false);
+  SelectionChange();  // as after opening
 }
 
 bool TMainForm::FileSave() {

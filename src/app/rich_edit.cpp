@@ -211,6 +211,9 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
   const bool ours = old && old->parent() == this;
   if (document->parent() != this) document->setParent(this);
   setDocument(document);
+  // Qt hands the old caret's character format on to the new document's caret,
+  // which would then report and type in the old document's format.
+  setTextCursor(QTextCursor(document));
   if (ours && old && old != document) delete old;
   attachDocument();
   emit documentReplaced();

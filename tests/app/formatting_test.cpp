@@ -6,10 +6,12 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QListView>
+#include <QMimeData>
 #include <QTextCursor>
 #include <QTextLayout>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <algorithm>
 #include <optional>
 
@@ -193,6 +195,62 @@ TEST_F(FormattingTest, TheToolBarFollowsTheCaretMovedByKeys) {
     EXPECT_EQ(window->BoldButton->isChecked(), r.bold);
     EXPECT_EQ(window->ItalicButton->isChecked(), r.italic);
     EXPECT_EQ(window->CenterAlign->isChecked(), r.centred);
+  }
+}
+
+TEST_F(FormattingTest, TheToolBarFollowsTheCaretThatOpeningConvertingAndNewLeave) {
+  const QString words = write("words.txt", "abate\naberrant\nabscond\n");
+  const QString arial = write("arial.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs24\\i Arial twelve\\par}");
+  struct Row {
+    const char* what;
+    std::function<void()> command;
+    const char* size;
+    bool bold, italic;
+    QString face;  // empty: the face of the default attributes
+  };
+  // Each leaves the caret at the start, where it already was.
+  const Row rows[] = {
+      {"a word list converted", [&] { openWordList(words); }, "12", true, false, {}},
+      {"New after the sheet types in its 12-point bold", [&] { window->FileNew(); }, "12", true, false, {}},
+      {"a document opened", [&] { window->OpenDocument(arial); }, "12", false, true, "Arial"},
+      {"opened through the dialog",
+       [&] {
+         DialogAnswers answers;
+         answers.chooseFile(words);
+         answers.press("OK");
+         window->FileOpen();
+       },
+       "12", true, false, {}},
+      {"dropped",
+       [&] {
+         QMimeData data;
+         data.setUrls({QUrl::fromLocalFile(arial)});
+         QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(window->Editor->viewport(), &enter);
+         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(window->Editor->viewport(), &drop);
+       },
+       "12", false, true, "Arial"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    window->Editor->SetModified(false);
+    ASSERT_EQ(editor()->SelectionStart(), 0);
+    r.command();
+    EXPECT_EQ(editor()->SelectionStart(), 0);
+    EXPECT_EQ(window->FontSize->text(), r.size);
+    EXPECT_EQ(window->BoldButton->isChecked(), r.bold);
+    EXPECT_EQ(window->ItalicButton->isChecked(), r.italic);
+    const QString face = r.face.isEmpty() ? faceOf(editor()->defaultFormat()) : r.face;
+    EXPECT_EQ(window->FontName->currentText(), face);
+    // What the caret shows is what it types.
+    editor()->setFocus();
+    QTest::keyClicks(editor(), "X");
+    EXPECT_EQ(at(0).fontPointSize(), QString(r.size).toDouble());
+    EXPECT_EQ(at(0).fontWeight() == QFont::Bold, r.bold);
+    EXPECT_EQ(at(0).fontItalic(), r.italic);
+    EXPECT_EQ(faceOf(at(0)), face);
+    QTest::keyClick(editor(), Qt::Key_Home);
   }
 }
 
