@@ -848,10 +848,6 @@ TTextAttributes TMainForm::CurrentAttributes() {
 }
 
 void TMainForm::SelectionChange() {
-  // The trimming below reports a selection change and so runs this again inside
-  // itself. That run must leave the selection alone: trimming a selection that
-  // begins with blanks again would shorten it once more, down to nothing.
-  const bool nested = FSyncingToolbar;
   const FlagScope syncing(FSyncingToolbar);
   TTextAttributes attributes = Editor->SelectionAttributes();
   BoldButton->setChecked(attributes.Style() & TTextAttributes::fsBold);
@@ -860,15 +856,23 @@ void TMainForm::SelectionChange() {
   const QString size = QString::number(attributes.Size());
   if (FontSize->text() != size) FontSize->setText(size);
   if (FontName->currentText() != attributes.Name()) FontName->setEditText(attributes.Name());
-  if (!nested && Editor->SelectionLength() > 0) {
-    // Blanks and line breaks at both ends leave the selection; its start stays.
-    const QString text = Editor->SelectedText();
-    const std::string utf8 = text.toStdString();
-    const std::string_view kept = trimmed(utf8);
-    const int lead = int(kept.data() - utf8.data());
-    const int trail = int(utf8.size() - kept.size()) - lead;
-    const int length = kept.empty() ? 0 : int(text.size()) - lead - trail;
-    if (length != Editor->SelectionLength()) Editor->SetSelectionLength(length);
+  // Only a new selection is trimmed. Qt reports a selection again at every mouse
+  // move and at the release, the trimming below reports it once more, and the
+  // window runs this itself: trimming a selection that begins with blanks again
+  // would shorten it each time, down to nothing.
+  const TrackedSelection now{Editor->document(), Editor->SelectionStart(), Editor->SelectionLength()};
+  if (now != trackedSelection_) {
+    trackedSelection_ = now;
+    if (now.length > 0) {
+      // Blanks and line breaks at both ends leave the selection; its start stays.
+      const QString text = Editor->SelectedText();
+      const std::string utf8 = text.toStdString();
+      const std::string_view kept = trimmed(utf8);
+      const int lead = int(kept.data() - utf8.data());
+      const int trail = int(utf8.size() - kept.size()) - lead;
+      trackedSelection_.length = kept.empty() ? 0 : int(text.size()) - lead - trail;
+      if (trackedSelection_.length != now.length) Editor->SetSelectionLength(trackedSelection_.length);
+    }
   }
   ColorBox->SetSelected(Editor->SelectionAttributes().Color());
   switch (Editor->ParagraphAttributes().Alignment()) {

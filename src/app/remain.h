@@ -20,6 +20,7 @@ class QActionGroup;
 class QFileDialog;
 class QLabel;
 class QLineEdit;
+class QTextDocument;
 class QMenu;
 class QToolBar;
 class QToolButton;
@@ -182,6 +183,13 @@ class TMainForm : public QMainWindow {
   // The document's file as it was opened or last saved, to tell another program's change.
   FileIdentity FDiskIdentity;
   bool FSyncingToolbar = false;
+  // The selection as the tracking last left it.
+  struct TrackedSelection {
+    const QTextDocument* document = nullptr;
+    int start = -1, length = -1;
+    bool operator==(const TrackedSelection&) const = default;
+  };
+  TrackedSelection trackedSelection_;
 };
 
 // The text of one of the program's messages with its argument in place of %s.

@@ -145,6 +145,38 @@ TEST_F(MarkingTest, ADraggedSelectionFinishedQuicklyTakesTheColourAfterItsFirstC
   }
 }
 
+TEST_F(MarkingTest, ADragTrimsItsSelectionOnceHoweverOftenItIsReported) {
+  runs({{"  space bar", colored(clBlack)}});
+  struct Row {
+    const char* what;
+    int from;
+    std::vector<int> moves;  // the last is where the button is released
+  };
+  // Qt reports the selection again at every move and at the release.
+  const Row rows[] = {
+      {"left to right", 0, {2, 4, 6, 6, 6}},
+      {"right to left", 6, {5, 3, 0}},
+      {"a pause on one character", 0, {6, 6, 6, 6, 6, 6}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    tick += 1000;
+    editor()->SetSelection(11, 0);  // a press inside a selection would drag it away
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, caretPoint(r.from));
+    for (int to : r.moves) QTest::mouseMove(viewport(), caretPoint(to));
+    tick += 1000;  // slow: no mark
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, caretPoint(r.moves.back()));
+    EXPECT_EQ(editor()->SelectionStart(), 0);
+    EXPECT_EQ(editor()->SelectionLength(), 4);
+    // Nor do the window's own runs of the tracking trim it again.
+    window->resize(window->width() - 10, window->height());
+    QApplication::processEvents();
+    EXPECT_EQ(editor()->SelectionLength(), 4);
+    EXPECT_EQ(editor()->toPlainText(), "  space bar");
+    expectColors(0, 11, clBlack, "text");
+  }
+}
+
 TEST_F(MarkingTest, AnyButtonAndAnyShiftStateCountAsARelease) {
   sheet("abate\naberrant\nabscond\nacumen\n");
   struct Row {
