@@ -9,7 +9,6 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +38,13 @@
 #include "app/document_bridge.h"
 #include "app/errors.h"
 #include "app/file_dialog.h"
+#include "app/font_names.h"
 #include "app/icons.h"
 #include "app/printing.h"
 #include "app/reabout.h"
 #include "app/saving.h"
 #include "app/export_words_dialog.h"
+#include "app/wheel_focus.h"
 #include "app/word_marking.h"
 #include "core/document_load.h"
 #include "core/file_read.h"
@@ -137,6 +138,7 @@ TColorBox::TColorBox(QWidget* parent) : QComboBox(parent) {
   setObjectName("ColorBox");
   for (const StandardColor& c : kStandardColors) addItem(swatch(c.value), c.name, QVariant::fromValue(c.value));
   setIconSize(QSize(24, 14));
+  takeWheelOnlyWithFocus(this);
 }
 
 ColorRef TColorBox::Selected() const {
@@ -379,6 +381,7 @@ void TMainForm::createToolBar() {
   FontName->setFixedSize(173, 21);
   FontName->setToolTip("Font Name");
   FontName->setStatusTip("Select font name");
+  takeWheelOnlyWithFocus(FontName);
   StandardToolBar->addWidget(FontName);
   connect(FontName, &QComboBox::currentIndexChanged, this, [this] { run([this] { FontNameChange(); }); });
   connect(FontName, &QComboBox::editTextChanged, this, [this] { run([this] { FontNameChange(); }); });
@@ -458,12 +461,18 @@ void TMainForm::createStatusBar() {
 void TMainForm::FormCreate() {
   FDocumentTouched = false;
   SetDocumentName(kUntitled);
+  // The platform's face by the family it stands for: an alias such as "Sans Serif"
+  // is in no font list, and other programs find no face of that name in a saved file.
+  const QString face = realFamily(QApplication::font());
+  QFont editorFont = Editor->font();
+  editorFont.setFamily(face);
+  Editor->setFont(editorFont);
   FillFontNames();
   SelectionChange();
   // The default attributes: the platform's face at 8 points, in explicit black
   // so that typed and converted text enters the marking cycle.
   QTextCharFormat f;
-  f.setFontFamilies(QStringList{QApplication::font().family()});
+  f.setFontFamilies(QStringList{face});
   f.setFontPointSize(8);
   f.setForeground(QColor(0, 0, 0));
   Editor->setDefaultFormat(f);
@@ -472,12 +481,9 @@ void TMainForm::FormCreate() {
 }
 
 void TMainForm::FillFontNames() {
-  QStringList names = QFontDatabase::families();
-  std::stable_sort(names.begin(), names.end(),
-                   [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
   const QSignalBlocker block(FontName);
   FontName->clear();
-  FontName->addItems(names);
+  FontName->addItems(fontFamilyNames());
   FontName->setCurrentIndex(-1);
 }
 
@@ -855,7 +861,7 @@ void TMainForm::SelectionChange() {
   UnderlineButton->setChecked(attributes.Style() & TTextAttributes::fsUnderline);
   const QString size = QString::number(attributes.Size());
   if (FontSize->text() != size) FontSize->setText(size);
-  if (FontName->currentText() != attributes.Name()) FontName->setEditText(attributes.Name());
+  showFontName(attributes.Name());
   // Only a new selection is trimmed. Qt reports a selection again at every mouse
   // move and at the release, the trimming below reports it once more, and the
   // window runs this itself: trimming a selection that begins with blanks again
@@ -903,10 +909,18 @@ void TMainForm::AlignButtonClick(int tag) {
   Editor->ParagraphAttributes().SetAlignment(tag & 0xFF);
 }
 
+void TMainForm::showFontName(const QString& name) {
+  // The list's entry follows the name, so that typing in the box applies the
+  // face it showed, and nothing where that face is not in the list.
+  const int index = FontName->findText(name, Qt::MatchFixedString);
+  if (FontName->currentIndex() != index) FontName->setCurrentIndex(index);
+  if (FontName->currentText() != name) FontName->setEditText(name);
+}
+
 void TMainForm::FontNameChange() {
   if (FSyncingToolbar) return;
   const int index = FontName->currentIndex();
-  CurrentAttributes().SetName(index >= 0 ? FontName->itemText(index) : QString());
+  if (index >= 0) CurrentAttributes().SetName(FontName->itemText(index));
 }
 
 void TMainForm::FontSizeChange() {
@@ -989,12 +1003,9 @@ void TMainForm::EditUseCBTFontExecute() {
   }
   ActionList_EditUpdate();
   Editor->SelectionAttributes().SetName("CBT");
-  int index = -1;
-  for (int i = 0; i < FontName->count(); ++i)
-    if (FontName->itemText(i).compare("CBT", Qt::CaseInsensitive) == 0) index = i;
   {
     const QSignalBlocker block(FontName);
-    FontName->setCurrentIndex(index);
+    showFontName("CBT");
   }
   Editor->setFocus();
 }

@@ -155,6 +155,7 @@ class TMainForm : public QMainWindow {
   void styleButtonClick(QAction* button, int flag);
   void AlignButtonClick(int tag);
   void FontNameChange();
+  void showFontName(const QString& name);
   void FontSizeChange();
   void ColorBoxCloseUp();
   void stepFontSize(int delta);

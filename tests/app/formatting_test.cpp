@@ -5,7 +5,9 @@
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QListView>
+#include <QSpontaneKeyEvent>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -468,13 +470,30 @@ TEST_F(FormattingTest, AlignmentButtonsAlignTheParagraphsOfTheSelectionByTheirTa
 
 // ---- font name and size ----
 
-TEST_F(FormattingTest, TheFontListHoldsEveryFamilySortedWithoutRegardToCase) {
+TEST_F(FormattingTest, TheFontListHoldsEveryFamilyOnceByItsOwnNameSortedWithoutRegardToCase) {
   QStringList names;
   for (int i = 0; i < window->FontName->count(); ++i) names << window->FontName->itemText(i);
-  EXPECT_EQ(names.size(), QFontDatabase::families().size());
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) < 0;
   }));
+  EXPECT_EQ(QStringList(names).removeDuplicates(), 0);
+  // Qt names a family that several foundries make as "C059 [UKWN]", "C059 [urw]";
+  // and it offers aliases such as "Sans Serif", which no other program knows.
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_FALSE(name.contains(" ["));
+    EXPECT_TRUE(QFontInfo(QFont(name)).family().startsWith(name));
+  }
+  for (QString family : QFontDatabase::families()) {
+    SCOPED_TRACE(family.toStdString());
+    family = family.left(family.indexOf(" ["));
+    const QString real = QFontInfo(QFont(family)).family();
+    EXPECT_TRUE(names.contains(family) || names.contains(real.left(real.indexOf(" ["))));
+  }
+  if (QFontDatabase::families().contains("C059 [UKWN]")) {
+    EXPECT_TRUE(names.contains("C059"));
+  }
+  EXPECT_FALSE(names.contains("Sans Serif"));
   EXPECT_EQ(window->FontName->maxVisibleItems(), 10);
 }
 
@@ -496,16 +515,99 @@ TEST_F(FormattingTest, APickFromTheFontListWritesItsEntryToTheTarget) {
   EXPECT_EQ(faceOf(editor()->currentCharFormat()), "DejaVu Sans Mono");
   EXPECT_EQ(faceOf(at(1)), "DejaVu Sans");
 
-  // No entry selected writes an empty face: the text falls back to the
-  // document's face and stays whole.
+  // With no entry selected nothing is written.
   editor()->SetSelection(0, 3);
+  const QString before = html();
   window->FontName->setCurrentIndex(-1);
-  EXPECT_EQ(editor()->toPlainText(), "abc def");
-  editor()->SetSelection(0, 0);
-  editor()->SetSelection(0, 3);
-  EXPECT_EQ(window->FontName->currentText(), editor()->document()->defaultFont().family());
-  QTest::keyClicks(editor(), "x");
-  EXPECT_EQ(editor()->toPlainText(), "x def");
+  EXPECT_EQ(html(), before);
+}
+
+TEST_F(FormattingTest, TheFontListEntryFollowsTheNameThatTheToolBarShows) {
+  // Right after start-up the box shows the default face, and typing there
+  // writes no face of its own.
+  const QTextCharFormat startDefault = editor()->defaultFormat();
+  ASSERT_FALSE(faceOf(startDefault).isEmpty());
+  EXPECT_EQ(window->FontName->currentIndex(), window->FontName->findText(faceOf(startDefault)));
+  window->FontName->setFocus();
+  window->FontName->lineEdit()->selectAll();
+  QTest::keyClicks(window->FontName, "x");
+  EXPECT_EQ(faceOf(editor()->defaultFormat()), faceOf(startDefault));
+
+  const int serif = window->FontName->findText("DejaVu Serif");
+  const int mono = window->FontName->findText("DejaVu Sans Mono");
+  ASSERT_GE(serif, 0);
+  ASSERT_GE(mono, 0);
+  document({{Qt::AlignLeft,
+             {{"serif", {"DejaVu Serif", 12}}, {" odd", {"Frobnitz Grotesk", 12}}, {" mono", {"dejavu sans mono", 12}}}}});
+  struct Row {
+    const char* what;
+    int from, to;
+    QString shown;
+    int entry;
+  };
+  const Row rows[] = {
+      {"a face in the list", 0, 5, "DejaVu Serif", serif},
+      {"a face that is not", 6, 9, "Frobnitz Grotesk", -1},
+      {"a face in other letter case", 10, 14, "dejavu sans mono", mono},
+      {"the caret", 3, 3, "DejaVu Serif", serif},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    // An earlier pick from the list must not linger.
+    editor()->SetSelection(0, 0);
+    window->FontName->setCurrentIndex(r.entry == mono ? serif : mono);
+    select(r.from, r.to);
+    EXPECT_EQ(window->FontName->currentText(), r.shown);
+    EXPECT_EQ(window->FontName->currentIndex(), r.entry);
+    // Typing in the box applies the entry it showed, or nothing.
+    const QString shownFace = faceOf(at(r.from));
+    window->FontName->setFocus();
+    QTest::keyClicks(window->FontName, "x");
+    if (r.from != r.to) {
+      EXPECT_EQ(faceOf(at(r.from)), r.entry < 0 ? shownFace : window->FontName->itemText(r.entry));
+    }
+    editor()->setFocus();
+  }
+  EXPECT_EQ(editor()->toPlainText(), "serif odd mono");
+}
+
+TEST_F(FormattingTest, ToolBarBoxesTakeTheWheelOnlyWithTheFocus) {
+  document({{Qt::AlignLeft, {{"word", {"DejaVu Serif", 12, false, false, false, false, clSilver}}}}});
+  // Three notches down over the box's arrow, as the window system delivers them.
+  auto wheel = [this](QWidget* box) {
+    const QPoint inWindow = box->mapTo(window.get(), QPoint(box->width() - 6, box->height() / 2));
+    QWidget* under = window->childAt(inWindow);
+    ASSERT_TRUE(under == box || box->isAncestorOf(under));
+    for (int notch = 0; notch < 3; ++notch) {
+      const QPointF at = under->mapFrom(window.get(), inWindow);
+      QWheelEvent e(at, under->mapToGlobal(at), {}, QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+      QSpontaneKeyEvent::setSpontaneous(&e);
+      QApplication::sendEvent(under, &e);
+    }
+  };
+  struct Row {
+    const char* what;
+    QComboBox* box;
+  };
+  const Row rows[] = {{"font name", window->FontName}, {"colour", window->ColorBox}};
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    editor()->setFocus();
+    select(0, 4);
+    const QString before = html();
+    const int entry = r.box->currentIndex();
+    wheel(r.box);
+    EXPECT_EQ(r.box->currentIndex(), entry);
+    EXPECT_EQ(html(), before);
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+    // With the focus the wheel steps through the list.
+    r.box->setFocus();
+    wheel(r.box);
+    EXPECT_NE(r.box->currentIndex(), entry);
+  }
 }
 
 TEST_F(FormattingTest, FontSizeTextsApplyAsWholeNumbersOrReportTheirError) {

@@ -1,5 +1,6 @@
 // The main window as a learner meets it: start-up, commands, opening word
 // lists and documents, saving, and the save-changes question.
+#include <QFontInfo>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
@@ -21,6 +22,35 @@ TEST_F(WindowTest, StartsUntitledMaximizedWithTheCaretAtOneOne) {
   EXPECT_EQ(panel(2), "");
   EXPECT_FALSE(window->Editor->Modified());
   EXPECT_FALSE(window->DocumentTouched());
+}
+
+TEST_F(WindowTest, TheDefaultFaceIsTheFamilyThatThePlatformsFontResolvesTo) {
+  // The platform's font is named by an alias here ("Sans Serif"), which no font list
+  // holds and no other program finds in a saved file.
+  QString real = QFontInfo(QApplication::font()).family();
+  real = real.left(real.indexOf(" ["));
+  ASSERT_GE(window->FontName->findText(real), 0);
+  auto faces = [](const QTextCharFormat& f) { return f.fontFamilies().toStringList(); };
+  EXPECT_EQ(faces(window->Editor->defaultFormat()), QStringList{real});
+  EXPECT_EQ(window->Editor->document()->defaultFont().family(), real);
+  EXPECT_EQ(window->FontName->currentText(), real);
+  EXPECT_EQ(window->FontName->currentIndex(), window->FontName->findText(real));
+
+  // Typed text is saved under that name.
+  window->Editor->setFocus();
+  QTest::keyClicks(window->Editor, "typed");
+  window->WriteDocument(path("typed.rtf"));
+  const QByteArray saved = read(path("typed.rtf"));
+  EXPECT_TRUE(saved.contains(" " + real.toLatin1() + ";}")) << saved.toStdString();
+  if (real != QApplication::font().family()) {
+    EXPECT_FALSE(saved.contains(QApplication::font().family().toLatin1()));
+  }
+
+  // The study sheet takes it too.
+  openWordList(write("w.txt", "one\ntwo\n"));
+  QTextCursor c(window->Editor->document());
+  c.setPosition(5);
+  EXPECT_EQ(faces(c.charFormat()), QStringList{real});
 }
 
 TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
