@@ -15,6 +15,8 @@ QString withoutFoundry(const QString& family) {
 
 QString realFamily(const QFont& font) { return withoutFoundry(QFontInfo(font).family()); }
 
+QString ownFamilyName(const QString& family) { return realFamily(QFont(withoutFoundry(family))); }
+
 QStringList fontFamilyNames() {
   QStringList names;
   QSet<QString> seen;
@@ -26,7 +28,7 @@ QStringList fontFamilyNames() {
     }
   }
   names.removeIf([&seen](const QString& name) {
-    const QString real = realFamily(QFont(name));
+    const QString real = ownFamilyName(name);
     return real != name && seen.contains(real);
   });
   std::stable_sort(names.begin(), names.end(),

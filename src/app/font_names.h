@@ -14,6 +14,9 @@ QString withoutFoundry(const QString& family);
 // platform's "Sans Serif" is an alias, "DejaVu Sans" for instance.
 QString realFamily(const QFont& font);
 
+// The name of the family that `family`, as Qt names it, stands for.
+QString ownFamilyName(const QString& family);
+
 // Every installed family once, by its own name, sorted without regard to case.
 // Aliases of a family in the list are left out.
 QStringList fontFamilyNames();

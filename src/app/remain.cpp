@@ -980,7 +980,8 @@ void TMainForm::SelectFont() {
     const QFont f = fonts->currentFont();
     TTextAttributes target = CurrentAttributes();
     target.SetColor(color->Selected());
-    target.SetName(f.family());
+    // Qt's dialog names families by foundry and offers aliases; the text takes the family's own name.
+    target.SetName(ownFamilyName(f.family()));
     int s = 0;
     if (f.bold()) s |= TTextAttributes::fsBold;
     if (f.italic()) s |= TTextAttributes::fsItalic;

@@ -867,6 +867,25 @@ TEST_F(FontDialogTest, OkWritesTheDialogsFontToTheSelectionOrTheDefault) {
   }
 }
 
+TEST_F(FontDialogTest, TheDialogsFaceIsWrittenByItsFamilysOwnName) {
+  // Qt's dialog offers a family of several foundries as "C059 [UKWN]" and the like.
+  QString withFoundry;
+  for (const QString& f : QFontDatabase::families())
+    if (f.contains(" [")) withFoundry = f;
+  if (withFoundry.isEmpty()) GTEST_SKIP() << "no family of several foundries here";
+  const QString family = withFoundry.left(withFoundry.indexOf(" ["));
+  document({{Qt::AlignLeft, {{"abc", {"DejaVu Sans", 10}}}}});
+  select(0, 3);
+  DialogAnswers answers;
+  answer(answers, Choice{QFont(withFoundry, 14), -1});
+  window->miEditFont->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(answers.allAnswered());
+  EXPECT_EQ(faceOf(at(1)), family);
+  EXPECT_EQ(window->FontName->currentText(), family);
+  EXPECT_EQ(window->FontName->currentIndex(), window->FontName->findText(family));
+}
+
 // ---- the CBT face ----
 
 TEST_F(FormattingTest, UseCbtFontSetsTheFaceOnTheWholeTextAndKeepsMarksAndSizes) {
