@@ -314,7 +314,23 @@ void TRichEdit::SetSelection(int start, int length) {
   ensureCursorVisible();
 }
 
-void TRichEdit::SetSelectionLength(int length) { SetSelection(SelectionStart(), length); }
+void TRichEdit::SetSelectionLength(int length) {
+  QTextCursor c = textCursor();
+  if (c.position() >= c.anchor()) {
+    SetSelection(c.selectionStart(), length);
+    return;
+  }
+  // A selection made right to left keeps its caret at the start: Qt goes on with
+  // a drag from the anchor, and an anchor moved to the start would collapse the
+  // selection at the next move of the mouse.
+  const int start = c.selectionStart();
+  const int end = std::clamp(start + std::max(0, length), start, std::max(0, document()->characterCount() - 1));
+  if (c.selectionEnd() == end) return;
+  c.setPosition(end);
+  c.setPosition(start, QTextCursor::KeepAnchor);
+  setTextCursor(c);
+  ensureCursorVisible();
+}
 
 QString TRichEdit::SelectedText() const {
   QString s = textCursor().selectedText();

@@ -66,7 +66,8 @@ class TRichEdit : public QTextEdit {
 
   int SelectionStart() const;
   int SelectionLength() const;
-  // Keeps the start, moves the end; setting the same selection again reports no change.
+  // Keeps the start, moves the end (the caret stays at the start of a selection made right
+  // to left); setting the same selection again reports no change.
   void SetSelectionLength(int length);
   void SetSelection(int start, int length);
   QString SelectedText() const;

@@ -155,7 +155,7 @@ TEST_F(MarkingTest, ADragTrimsItsSelectionOnceHoweverOftenItIsReported) {
   // Qt reports the selection again at every move and at the release.
   const Row rows[] = {
       {"left to right", 0, {2, 4, 6, 6, 6}},
-      {"right to left", 6, {5, 3, 0}},
+      {"right to left", 6, {5, 3, 0, 0}},
       {"a pause on one character", 0, {6, 6, 6, 6, 6, 6}},
   };
   for (const Row& r : rows) {
