@@ -31,6 +31,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <chrono>
 
 #include "app/accessible_texts.h"
@@ -813,7 +814,12 @@ void TMainForm::HelpAbout() {
 void TMainForm::EditorKeyDown() { FDocumentTouched = true; }
 
 void TMainForm::EditorKeyUp(int key) {
-  if (key == Qt::Key_Escape) showMinimized();
+  if (key == Qt::Key_Escape) {
+    // Qt may still count the window minimized from before the window manager
+    // restored it, and would then take the minimize for no change.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    showMinimized();
+  }
   else if (key == Qt::Key_F1) HelpAbout();
 }
 
@@ -1064,30 +1070,40 @@ void TMainForm::followCaret() {
 void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
   // The editor lives on through a frame change: the document, its marks, the
   // caret, the selection and the view are untouched; only the inside's place is kept.
+  // The window takes keys, so it is on screen whatever minimized state Qt still
+  // holds from before the window manager restored it.
+  const Qt::WindowStates shown = windowState() & ~Qt::WindowMinimized;
+  const bool wasMaximized = shown & Qt::WindowMaximized;
   // Leaving a maximized window for the tool window gives back its normal size.
-  const QRect inside = isMaximized() ? normalGeometry() : geometry();
-  const bool maximized = isMaximized() && frame != Frame::SizeToolWin;
+  const QRect inside = wasMaximized ? normalGeometry() : geometry();
+  const bool maximized = wasMaximized && frame != Frame::SizeToolWin;
   Qt::WindowFlags flags = Qt::Window;
   if (frame == Frame::None) flags |= Qt::FramelessWindowHint;
   if (frame == Frame::SizeToolWin)
     flags = Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint;
   if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
   keepView([&] {
-    setWindowFlags(flags);
-    // A tool window would not end the program when it closes; this one must.
-    setAttribute(Qt::WA_QuitOnClose, true);
     frame_ = frame;
     stayOnTop_ = stayOnTop;
-    if (maximized) {
-      showMaximized();
+    if (QWindow* native = testAttribute(Qt::WA_WState_Created) ? windowHandle() : nullptr) {
+      // The frame changes on the window on screen, which keeps its state and the
+      // keyboard: a new window would start over at the window manager.
+      overrideWindowFlags(flags);
+      native->setFlags(flags);
     } else {
-      setWindowState(windowState() & ~Qt::WindowMaximized);
-      setGeometry(inside);
-      show();
+      setWindowFlags(flags);
     }
-    // The re-created window takes the keyboard back, so the next F-key reaches it.
-    activateWindow();
-    raise();
+    // A tool window would not end the program when it closes; this one must.
+    setAttribute(Qt::WA_QuitOnClose, true);
+    setWindowState(maximized ? shown : shown & ~Qt::WindowMaximized);
+    if (!maximized) {
+      // A window manager keeps the outer corner of a new frame in place; the inside
+      // is asked back after it. Qt drops a request for the place it believes the
+      // window is at, so the request goes out in two steps.
+      setGeometry(inside.translated(0, 1));
+      setGeometry(inside);
+    }
+    show();
   });
 }
 
