@@ -16,6 +16,7 @@
 #include <QTextLayout>
 #include <QUrl>
 #include <algorithm>
+#include <functional>
 
 namespace tavelin {
 
@@ -27,6 +28,18 @@ ColorRef colorOf(const QTextCharFormat& f) {
   if (b.style() == Qt::NoBrush) return clWindowText;
   const QColor c = b.color();
   return rgbColor(std::uint8_t(c.red()), std::uint8_t(c.green()), std::uint8_t(c.blue()));
+}
+
+// Runs a change of the editor's own that is no edit: it leaves the modified flag
+// as it was and nothing to undo (the undo record is dropped, as Qt does when undo
+// is switched off).
+void outsideEditing(QTextDocument& document, const std::function<void()>& change) {
+  const bool wasModified = document.isModified();
+  const bool undo = document.isUndoRedoEnabled();
+  document.setUndoRedoEnabled(false);
+  change();
+  document.setUndoRedoEnabled(undo);
+  document.setModified(wasModified);
 }
 
 }  // namespace
@@ -171,6 +184,9 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
   setObjectName("Editor");
   setAcceptRichText(true);
   setTabChangesFocus(true);
+  // No menu of its own, by mouse or by key: a right-button release reaches the
+  // marking like any other, and the request does not go on to the window.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   setLineWrapMode(QTextEdit::WidgetWidth);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -180,6 +196,10 @@ TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
     p.setColor(group, QPalette::Base, Qt::white);
     p.setColor(group, QPalette::Text, Qt::black);
   }
+  // The selection is hidden while the editor has no focus: without a brush Qt
+  // paints neither the highlight nor the highlighted text colour over the text.
+  p.setBrush(QPalette::Inactive, QPalette::Highlight, QBrush());
+  p.setBrush(QPalette::Inactive, QPalette::HighlightedText, QBrush());
   setPalette(p);
   replaceDocument(newDocument());
 }
@@ -188,18 +208,13 @@ QTextDocument* TRichEdit::newDocument() const {
   auto* d = new QTextDocument;
   d->setDefaultFont(font());
   d->setUndoRedoEnabled(true);
-  QTextFrameFormat ff = d->rootFrame()->frameFormat();
-  ff.setMargin(0);
-  ff.setLeftMargin(kSideMargin);
-  ff.setRightMargin(kSideMargin);
-  d->rootFrame()->setFrameFormat(ff);
-  d->setDocumentMargin(0);
   // Paragraphs run left to right unless they say otherwise. Left to find out,
   // Qt reads every paragraph after a change for its direction, on each mark and
   // each typed character: near the start of a long sheet that doubled their time.
   QTextOption option = d->defaultTextOption();
   option.setTextDirection(Qt::LeftToRight);
   d->setDefaultTextOption(option);
+  ApplyEditorMargins(*d);
   d->clearUndoRedoStacks();
   d->setModified(false);
   return d;
@@ -210,6 +225,7 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
   QPointer<QTextDocument> old = this->document();
   const bool ours = old && old->parent() == this;
   if (document->parent() != this) document->setParent(this);
+  ApplyEditorMargins(*document);
   setDocument(document);
   // Qt hands the old caret's character format on to the new document's caret,
   // which would then report and type in the old document's format.
@@ -218,6 +234,23 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
   attachDocument();
   emit documentReplaced();
   emit modifiedChanged(document->isModified());
+}
+
+void TRichEdit::ApplyEditorMargins(QTextDocument& document) {
+  // The side margins belong to the root frame; the document's own margin is that
+  // frame's margin on all four sides, so it is set first or it would undo them.
+  QTextFrameFormat ff = document.rootFrame()->frameFormat();
+  if (document.documentMargin() == 0 && ff.leftMargin() == kSideMargin && ff.rightMargin() == kSideMargin &&
+      ff.topMargin() == 0 && ff.bottomMargin() == 0)
+    return;
+  // The margins are part of the editor, not an edit of the document.
+  outsideEditing(document, [&] {
+    document.setDocumentMargin(0);
+    QTextFrameFormat margins = document.rootFrame()->frameFormat();
+    margins.setLeftMargin(kSideMargin);
+    margins.setRightMargin(kSideMargin);
+    document.rootFrame()->setFrameFormat(margins);
+  });
 }
 
 void TRichEdit::attachDocument() {
@@ -284,12 +317,7 @@ void TRichEdit::setDefaultFormat(const QTextCharFormat& format) {
   defaultFormat_ = format;
   // An empty document types in the default attributes.
   if (document()->isEmpty() && !textCursor().hasSelection()) {
-    const bool wasModified = document()->isModified();
-    const bool undo = document()->isUndoRedoEnabled();
-    document()->setUndoRedoEnabled(false);
-    QTextCursor(document()).setBlockCharFormat(format);
-    document()->setUndoRedoEnabled(undo);
-    document()->setModified(wasModified);
+    outsideEditing(*document(), [&] { QTextCursor(document()).setBlockCharFormat(format); });
     setCurrentCharFormat(format);
   }
 }
@@ -413,7 +441,9 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent* e) {
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
-  QTextEdit::mouseReleaseEvent(e);
+  // Under X, Qt pastes the primary selection where the middle button is released;
+  // marking must never change the text, so that release only counts as a release.
+  if (e->button() != Qt::MiddleButton) QTextEdit::mouseReleaseEvent(e);
   emit mouseReleased();
 }
 

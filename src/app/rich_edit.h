@@ -89,6 +89,9 @@ class TRichEdit : public QTextEdit {
   void replaceDocument(QTextDocument* document);
   // A fresh document set up as the editor's own (default font, margins).
   QTextDocument* newDocument() const;
+  // Text keeps kSideMargin pixels from both side edges and none at the top and
+  // bottom; every document the editor gets is given these margins.
+  static void ApplyEditorMargins(QTextDocument& document);
 
   // Zero-based index of the laid-out line that holds character `position`,
   // and the position of that line's first character.
