@@ -46,6 +46,15 @@ WmState wmState(const QWidget& window) {
   return s;
 }
 
+QRect xGeometry(const QWidget& window) {
+  const QString info = query("xwininfo", {"-id", QString::number(window.winId())});
+  auto field = [&](const char* name) {
+    const QRegularExpressionMatch m = QRegularExpression(QString(name) + ":\\s+(-?\\d+)").match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+  };
+  return {field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height")};
+}
+
 void PrintTo(const WmState& s, std::ostream* os) {
   *os << (s.viewable ? "viewable" : "not viewable") << (s.iconic ? ", iconic" : "")
       << (s.maximized ? ", maximized" : "") << (s.framed ? ", framed" : ", frameless")
@@ -59,6 +68,12 @@ void DesktopTest::SetUp() {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
   ASSERT_TRUE(waitForWmState({.maximized = true}));
   waitForActiveEditor();
+  waitForPlacement();
+}
+
+void DesktopTest::waitForPlacement() {
+  EXPECT_TRUE(waitUntil([&] { return window->geometry() == xGeometry(*window); }))
+      << "Qt does not know where the window manager put the window";
 }
 
 ::testing::AssertionResult DesktopTest::waitForWmState(const WmState& expected) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QStringList>
 #include <functional>
 
@@ -25,6 +26,8 @@ struct WmState {
   bool operator==(const WmState&) const = default;
 };
 WmState wmState(const QWidget& window);
+// Where the X server has the window's inside, in screen coordinates.
+QRect xGeometry(const QWidget& window);
 void PrintTo(const WmState& s, std::ostream* os);
 
 // Waits, handling events, until `done` holds or `ms` have passed; gives `done`'s last answer.
@@ -47,6 +50,8 @@ class DesktopTest : public WindowTest {
   void restoreFromWm();
   // Waits until the window is active again and the editor has the keyboard.
   void waitForActiveEditor();
+  // Waits until Qt knows where the window is, so that clicks land where they aim.
+  void waitForPlacement();
 };
 
 }  // namespace tavelin::testing

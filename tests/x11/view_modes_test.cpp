@@ -34,6 +34,7 @@ TEST_P(FrameChangeTest, KeepsTheVisibleStateAfterARestore) {
     window->showNormal();
     ASSERT_TRUE(waitForWmState({.maximized = false}));
     ASSERT_TRUE(waitUntil([&] { return window->size() != full; }));
+    waitForPlacement();
     waitForActiveEditor();
   }
   if (c.minimizeWithEsc) pressKeys("Escape");
@@ -42,6 +43,7 @@ TEST_P(FrameChangeTest, KeepsTheVisibleStateAfterARestore) {
   restoreFromWm();
   ASSERT_TRUE(waitForWmState({.maximized = c.maximized}));
   waitForActiveEditor();
+  waitForPlacement();
   const QRect inside = window->geometry();
   for (const FrameStep& step : c.steps) {
     SCOPED_TRACE(step.key);
@@ -50,8 +52,7 @@ TEST_P(FrameChangeTest, KeepsTheVisibleStateAfterARestore) {
     EXPECT_FALSE(window->isMinimized());
     // A normal window's inside keeps its place and size on the screen.
     if (!c.maximized) {
-      EXPECT_TRUE(waitUntil([&] { return window->geometry() == inside; }))
-          << qPrintable(QString("inside %1,%2 %3x%4 now %5,%6 %7x%8").arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height()).arg(window->geometry().x()).arg(window->geometry().y()).arg(window->geometry().width()).arg(window->geometry().height()));
+      EXPECT_TRUE(waitUntil([&] { return xGeometry(*window) == inside; }));
     }
     waitForActiveEditor();
   }
