@@ -177,6 +177,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   setAccessibleTexts(this);
   Definitions = new TDefinitionsPanel(this);
   addDockWidget(Qt::RightDockWidgetArea, Definitions);
+  // Qt's menu of bars and panels would show and hide them behind the View menu's back.
+  setContextMenuPolicy(Qt::PreventContextMenu);
   Definitions->hide();
   connect(Definitions, &TDefinitionsPanel::closed, this, [this] {
     ViewDefinitions->setChecked(false);

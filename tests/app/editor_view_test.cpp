@@ -4,6 +4,7 @@
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -108,16 +109,26 @@ TEST_F(WindowTest, TheSelectionShowsOnlyWhileTheEditorHasTheFocus) {
   EXPECT_GT(highlightedPixels(*editor), 0);
 }
 
-TEST_F(WindowTest, TheEditorOpensNoMenuOfItsOwn) {
+TEST_F(WindowTest, NeitherTheEditorNorTheWindowOpensAMenuOfItsOwn) {
   window->Editor->setPlainText("some words");
   QWidget* viewport = window->Editor->viewport();
   const QPoint at(20, 10);
+  struct Request {
+    const char* where;
+    QWidget* receiver;
+    QContextMenuEvent::Reason reason;
+  };
   // As Qt asks for a menu after a right-button press, and after the menu key.
-  QContextMenuEvent byMouse(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-  QApplication::sendEvent(viewport, &byMouse);
-  QContextMenuEvent byKey(QContextMenuEvent::Keyboard, at, viewport->mapToGlobal(at));
-  QApplication::sendEvent(window->Editor, &byKey);
-  QApplication::processEvents();
-  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-  if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  for (const Request& r : {Request{"editor, mouse", viewport, QContextMenuEvent::Mouse},
+                           Request{"editor, key", window->Editor, QContextMenuEvent::Keyboard},
+                           Request{"status bar", window->StatusBar, QContextMenuEvent::Mouse},
+                           Request{"menu bar", window->menuBar(), QContextMenuEvent::Mouse},
+                           Request{"tool bar", window->StandardToolBar, QContextMenuEvent::Mouse}}) {
+    SCOPED_TRACE(r.where);
+    QContextMenuEvent request(r.reason, at, r.receiver->mapToGlobal(at));
+    QApplication::sendEvent(r.receiver, &request);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+  }
 }
