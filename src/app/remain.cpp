@@ -821,8 +821,9 @@ void TMainForm::EditorKeyUp(int key) {
     // restored it, and would then take the minimize for no change.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     showMinimized();
+  } else if (key == Qt::Key_F1) {
+    HelpAbout();
   }
-  else if (key == Qt::Key_F1) HelpAbout();
 }
 
 // ---- the learner's words ----
