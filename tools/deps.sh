@@ -3,7 +3,7 @@
 set -euo pipefail
 
 need=(cmake g++ make pkg-config
-      qt6-base-dev qt6-svg-dev libxcb1-dev libgl-dev fonts-dejavu-core
+      qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libxcb1-dev libgl-dev fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
       libicu-dev
       wordnet-base)

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/icons.h"
+#include "app/translation.h"
 #include "core/memory_status.h"
 
 namespace tavelin {
@@ -250,7 +251,7 @@ const QString& TAboutBox::LinkHint() {
 
 bool TAboutBox::IsChineseSystem() {
   const QLocale locale = SystemLocale ? SystemLocale() : QLocale::system();
-  return locale.language() == QLocale::Chinese && locale.territory() == QLocale::China;
+  return isChineseAsUsedInChina(locale);
 }
 
 QUrl TAboutBox::HomePageAddress() {
