@@ -1,4 +1,5 @@
 #include "app/accessible_texts.h"
+#include "app/translation.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -16,13 +17,17 @@ struct AccessibleText {
 };
 
 constexpr AccessibleText kTexts[] = {
-    {"Editor", "Document",
-     "The document's text. Double-click a word to mark it: black, silver, blue, black again."},
-    {"FontName", "Font Name", "Select font name"},
-    {"FontSize", "Font Size", "Select font size, in points"},
-    {"UpDown1Up", "Larger Font Size", "Make the font size one point larger"},
-    {"UpDown1Down", "Smaller Font Size", "Make the font size one point smaller"},
-    {"ColorBox", "Font Color", "Select font color"},
+    {"Editor", QT_TRANSLATE_NOOP("Tavelin", "Document"),
+     QT_TRANSLATE_NOOP("Tavelin",
+                       "The document's text. Double-click a word to mark it: black, silver, blue, black again.")},
+    {"FontName", QT_TRANSLATE_NOOP("Tavelin", "Font Name"), QT_TRANSLATE_NOOP("Tavelin", "Select font name")},
+    {"FontSize", QT_TRANSLATE_NOOP("Tavelin", "Font Size"),
+     QT_TRANSLATE_NOOP("Tavelin", "Select font size, in points")},
+    {"UpDown1Up", QT_TRANSLATE_NOOP("Tavelin", "Larger Font Size"),
+     QT_TRANSLATE_NOOP("Tavelin", "Make the font size one point larger")},
+    {"UpDown1Down", QT_TRANSLATE_NOOP("Tavelin", "Smaller Font Size"),
+     QT_TRANSLATE_NOOP("Tavelin", "Make the font size one point smaller")},
+    {"ColorBox", QT_TRANSLATE_NOOP("Tavelin", "Font Color"), QT_TRANSLATE_NOOP("Tavelin", "Select font color")},
 };
 
 }  // namespace
@@ -31,9 +36,9 @@ void setAccessibleTexts(QWidget* window) {
   for (const AccessibleText& t : kTexts) {
     auto* w = window->findChild<QWidget*>(QString::fromLatin1(t.objectName));
     if (!w) continue;
-    const QString name = QString::fromUtf8(t.name);
+    const QString name = Texts::tr(t.name);
     w->setAccessibleName(name);
-    w->setAccessibleDescription(QString::fromUtf8(t.description));
+    w->setAccessibleDescription(Texts::tr(t.description));
     auto* box = qobject_cast<QComboBox*>(w);
     if (!box) continue;
     // On Linux Qt reports a combo box's current entry as its name and takes

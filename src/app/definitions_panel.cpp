@@ -1,4 +1,5 @@
 #include "app/definitions_panel.h"
+#include "app/translation.h"
 
 #include <QMainWindow>
 #include <QSettings>
@@ -16,6 +17,14 @@ const char* const kKeyFloating = "definitions/floating";
 const char* const kKeyGeometry = "definitions/geometry";
 constexpr int kDefaultWidth = 320;
 
+// The database's own names, marked so that they are translated with the rest.
+const char* partOfSpeechName(const std::string& name) {
+  for (const char* known : {QT_TRANSLATE_NOOP("Tavelin", "noun"), QT_TRANSLATE_NOOP("Tavelin", "verb"),
+                            QT_TRANSLATE_NOOP("Tavelin", "adjective"), QT_TRANSLATE_NOOP("Tavelin", "adverb")})
+    if (name == known) return known;
+  return name.c_str();
+}
+
 }  // namespace
 
 QString definitionHtml(const WordDefinition& d) {
@@ -23,7 +32,7 @@ QString definitionHtml(const WordDefinition& d) {
   if (d.status == LookupStatus::NoEntry) return "<p>" + text(noEntryText(d.word)) + "</p>";
   QString html = "<h2>" + text(d.baseForm) + "</h2>";
   for (const WordPart& part : d.parts) {
-    html += "<h3><i>" + text(part.partOfSpeech) + "</i>";
+    html += "<h3><i>" + Texts::tr(partOfSpeechName(part.partOfSpeech)).toHtmlEscaped() + "</i>";
     if (part.lemma != d.baseForm) html += " (" + text(part.lemma) + ")";
     html += "</h3><ol>";
     for (const WordSense& sense : part.senses) {
@@ -32,7 +41,7 @@ QString definitionHtml(const WordDefinition& d) {
       if (!sense.synonyms.empty()) {
         QStringList synonyms;
         for (const std::string& s : sense.synonyms) synonyms << text(s);
-        html += "<br><span style=\"color:#555\">Synonyms: " + synonyms.join(", ") + "</span>";
+        html += "<br><span style=\"color:#555\">" + Texts::tr("Synonyms: %1").arg(synonyms.join(", ")) + "</span>";
       }
       html += "</li>";
     }
@@ -41,16 +50,16 @@ QString definitionHtml(const WordDefinition& d) {
   return html;
 }
 
-TDefinitionsPanel::TDefinitionsPanel(QWidget* parent) : QDockWidget("Definitions", parent) {
+TDefinitionsPanel::TDefinitionsPanel(QWidget* parent) : QDockWidget(Texts::tr("Definitions"), parent) {
   setObjectName("DefinitionsPanel");
   setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   setFeatures(DockWidgetClosable | DockWidgetMovable | DockWidgetFloatable);
   view_ = new QTextBrowser(this);
   view_->setObjectName("DefinitionsView");
   view_->setOpenLinks(false);
-  view_->setPlaceholderText("Click a word to see its meaning here.");
-  view_->setAccessibleName("Definitions");
-  view_->setAccessibleDescription("The meaning of the word at the caret");
+  view_->setPlaceholderText(Texts::tr("Click a word to see its meaning here."));
+  view_->setAccessibleName(Texts::tr("Definitions"));
+  view_->setAccessibleDescription(Texts::tr("The meaning of the word at the caret"));
   setWidget(view_);
   timer_.setSingleShot(true);
   timer_.setInterval(kFollowDelayMs);

@@ -1,4 +1,5 @@
 #include "app/errors.h"
+#include "app/translation.h"
 
 #include <QMessageBox>
 
@@ -28,7 +29,7 @@ void guarded(QWidget* parent, const std::function<void()>& handler) {
   } catch (const std::exception& e) {
     showErrorReport(parent, QString::fromUtf8(e.what()));
   } catch (...) {
-    showErrorReport(parent, "Unexpected error");
+    showErrorReport(parent, Texts::tr("Unexpected error"));
   }
 }
 

@@ -11,13 +11,14 @@
 #include <QVBoxLayout>
 
 #include "app/errors.h"
+#include "app/translation.h"
 
 namespace tavelin {
 
 std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
   QDialog dialog(parent);
   dialog.setObjectName("ExportWordsDialog");
-  dialog.setWindowTitle("Export Words");
+  dialog.setWindowTitle(Texts::tr("Export Words"));
   auto* layout = new QVBoxLayout(&dialog);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   struct Box {
@@ -26,9 +27,9 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
     WordMark mark;
     bool checked;
   };
-  const Box boxes[] = {{"ExportUnmarked", "Unmarked", WordMark::Unmarked, true},
-                       {"ExportKnown", "Known", WordMark::Known, false},
-                       {"ExportWellKnown", "Well known", WordMark::WellKnown, false}};
+  const Box boxes[] = {{"ExportUnmarked", QT_TRANSLATE_NOOP("Tavelin", "Unmarked"), WordMark::Unmarked, true},
+                       {"ExportKnown", QT_TRANSLATE_NOOP("Tavelin", "Known"), WordMark::Known, false},
+                       {"ExportWellKnown", QT_TRANSLATE_NOOP("Tavelin", "Well known"), WordMark::WellKnown, false}};
   std::vector<std::pair<QCheckBox*, WordMark>> markBoxes;
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
@@ -39,14 +40,14 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
     ok->setEnabled(any);
   };
   for (const Box& b : boxes) {
-    auto* box = new QCheckBox(b.text, &dialog);
+    auto* box = new QCheckBox(Texts::tr(b.text), &dialog);
     box->setObjectName(b.name);
     box->setChecked(b.checked);
     layout->addWidget(box);
     markBoxes.emplace_back(box, b.mark);
     QObject::connect(box, &QCheckBox::toggled, &dialog, update);
   }
-  auto* unique = new QCheckBox("Leave out repeated words", &dialog);
+  auto* unique = new QCheckBox(Texts::tr("Leave out repeated words"), &dialog);
   unique->setObjectName("ExportUnique");
   unique->setChecked(true);
   layout->addSpacing(6);
@@ -64,9 +65,9 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
 }
 
 QString askExportFile(QWidget* parent) {
-  QFileDialog dialog(parent, "Export Words", QCoreApplication::applicationDirPath());
+  QFileDialog dialog(parent, Texts::tr("Export Words"), QCoreApplication::applicationDirPath());
   dialog.setObjectName("ExportDialog");
-  dialog.setNameFilters({"Text Files (*.TXT)"});
+  dialog.setNameFilters({Texts::tr("Text Files (*.TXT)")});
   dialog.setDefaultSuffix("txt");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -75,13 +76,13 @@ QString askExportFile(QWidget* parent) {
 }
 
 void writeTextFile(const QString& fileName, const std::string& bytes) {
-  const QString cannotCreate = QString("Cannot create file %1").arg(QFileInfo(fileName).absoluteFilePath());
+  const QString cannotCreate = Texts::tr("Cannot create file %1").arg(QFileInfo(fileName).absoluteFilePath());
   const QFileInfo info(fileName);
   if (info.exists() && !info.isFile()) throw UserError(cannotCreate);
   QSaveFile file(fileName);
   if (!file.open(QIODevice::WriteOnly)) throw UserError(cannotCreate);
   if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-    throw UserError("Failed to Save Stream");
+    throw UserError(Texts::tr("Failed to Save Stream"));
 }
 
 }  // namespace tavelin

@@ -1,9 +1,11 @@
 #include <QApplication>
+#include <QLocale>
 #include <csignal>
 
 #include "app/errors.h"
 #include "app/remain.h"
 #include "app/startup.h"
+#include "app/translation.h"
 
 int main(int argc, char** argv) {
 #ifdef SIGXFSZ
@@ -17,6 +19,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion("2.0");
   // Ties the window to its desktop entry, for the icon and the name in task bars.
   QGuiApplication::setDesktopFileName(TAVELIN_APP_ID);
+  tavelin::installTranslations(app, QLocale::system());
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
   tavelin::TMainForm MainForm(arguments);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/errors.h"
+#include "app/translation.h"
 
 namespace tavelin {
 
@@ -28,7 +29,7 @@ void printDocument(const QTextDocument& doc, QPrinter& printer, const QString& j
   printer.setPageLayout(layout);
 
   QPainter painter;
-  if (!painter.begin(&printer)) throw UserError(QStringLiteral("Printer selected is not valid"));
+  if (!painter.begin(&printer)) throw UserError(Texts::tr("Printer selected is not valid"));
 
   const std::unique_ptr<QTextDocument> copy(doc.clone());
   QAbstractTextDocumentLayout* pages = copy->documentLayout();

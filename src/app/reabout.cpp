@@ -54,33 +54,33 @@ constexpr int kEdge = kClientWidth - kRightMargin;
 // site's host, filled in when it is made.
 constexpr LabelLayout kLabels[] = {
     {"Label1", "Tavelin 2.0", 81, 22, Kind::Plain, kEdge},
-    {"Label9", "0. Every word in Rich Text could have one of the three colors : Black, Gray and  Green",
+    {"Label9", QT_TRANSLATE_NOOP("Tavelin", "0. Every word in Rich Text could have one of the three colors : Black, Gray and  Green"),
      104, 40, Kind::Plain, kEdge},
-    {"Label6", "1. Kill the words you known in Rich Text by double click", 104, 56, Kind::Plain, kEdge},
-    {"Label5", "2. Transform word list text (one word per line ) to formated Rich Text", 104, 72,
+    {"Label6", QT_TRANSLATE_NOOP("Tavelin", "1. Kill the words you known in Rich Text by double click"), 104, 56, Kind::Plain, kEdge},
+    {"Label5", QT_TRANSLATE_NOOP("Tavelin", "2. Transform word list text (one word per line ) to formated Rich Text"), 104, 72,
      Kind::Plain, kEdge},
-    {"Label14", "3. View text by the font used in Computer Based Test ", 104, 88, Kind::Plain, kEdge},
-    {"Label8", "4. Print your own words list ", 104, 104, Kind::Plain, kEdge},
-    {"Label10", "5. Work with Oskavel Export function together ", 104, 120, Kind::Plain, kEdge},
+    {"Label14", QT_TRANSLATE_NOOP("Tavelin", "3. View text by the font used in Computer Based Test "), 104, 88, Kind::Plain, kEdge},
+    {"Label8", QT_TRANSLATE_NOOP("Tavelin", "4. Print your own words list "), 104, 104, Kind::Plain, kEdge},
+    {"Label10", QT_TRANSLATE_NOOP("Tavelin", "5. Work with Oskavel Export function together "), 104, 120, Kind::Plain, kEdge},
     {"Label16", "", 104, 136, Kind::Plain, kEdge},
     {"Label15", "Oskavel", 81, 158, Kind::Plain, kEdge},
-    {"URLLabel_1", "Oskavel is the first e-learning software in the world  ", 104, 176, Kind::Link, kEdge},
-    {"URLLabel_2", "with pronunciation, colorful root coding and illustrations of each word", 104, 192,
+    {"URLLabel_1", QT_TRANSLATE_NOOP("Tavelin", "Oskavel is the first e-learning software in the world  "), 104, 176, Kind::Link, kEdge},
+    {"URLLabel_2", QT_TRANSLATE_NOOP("Tavelin", "with pronunciation, colorful root coding and illustrations of each word"), 104, 192,
      Kind::Link, kEdge},
-    {"URLLabel_3", "for GRE, GMAT, SAT, ACT and TOEFL !", 104, 208, Kind::Link, kEdge},
+    {"URLLabel_3", QT_TRANSLATE_NOOP("Tavelin", "for GRE, GMAT, SAT, ACT and TOEFL !"), 104, 208, Kind::Link, kEdge},
     {"URL_Lab", nullptr, 211, 245, Kind::Url, kEdge},
-    {"Label7", "Please go there to download the latest versions of Oskavel and Tavelin.", 104, 264,
+    {"Label7", QT_TRANSLATE_NOOP("Tavelin", "Please go there to download the latest versions of Oskavel and Tavelin."), 104, 264,
      Kind::Plain, kEdge},
-    {"Label3", "Physical Memory Available to Windows:", 105, 297, Kind::Plain, kPhysMemLeft - kFigureGap},
+    {"Label3", QT_TRANSLATE_NOOP("Tavelin", "Physical Memory Available to Windows:"), 105, 297, Kind::Plain, kPhysMemLeft - kFigureGap},
     {"PhysMem", "0", kPhysMemLeft, 297, Kind::Plain, kEdge},
-    {"Label4", "Memory in Use:", 105, 319, Kind::Plain, kFreeResLeft - kFigureGap},
+    {"Label4", QT_TRANSLATE_NOOP("Tavelin", "Memory in Use:"), 105, 319, Kind::Plain, kFreeResLeft - kFigureGap},
     {"FreeRes", "0", kFreeResLeft, 319, Kind::Plain, kEdge},
 };
 
 QString hostName() { return QUrl(QString::fromLatin1(kHomePageUrl)).host(); }
 
 QString labelText(const LabelLayout& item) {
-  return item.text ? QString::fromLatin1(item.text) : hostName();
+  return item.text ? Texts::tr(item.text) : hostName();
 }
 
 // The application's face at the largest size, up to the design size, at which
@@ -135,7 +135,7 @@ void TLinkLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
   setObjectName("AboutBox");
-  setWindowTitle("About Tavelin");
+  setWindowTitle(Texts::tr("About Tavelin"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   setFixedSize(kClientWidth, kClientHeight);
@@ -192,7 +192,7 @@ TAboutBox::TAboutBox(QWidget* owner) : QDialog(owner) {
   Bevel1->setFrameShadow(QFrame::Sunken);
   Bevel1->setGeometry(88, 286, 433, 3);
 
-  OKButton = new QPushButton("OK", this);
+  OKButton = new QPushButton(Texts::tr("OK"), this);
   OKButton->setObjectName("OKButton");
   OKButton->setGeometry(437, 336, 75, 25);
   OKButton->setDefault(true);
@@ -239,15 +239,9 @@ void TAboutBox::FormCreate() {
   fitToText(FreeRes);
 }
 
-const QString& TAboutBox::WindowHint() {
-  static const QString hint = QStringLiteral("Oskavel is the coolest e-learning software for GRE !");
-  return hint;
-}
+QString TAboutBox::WindowHint() { return Texts::tr("Oskavel is the coolest e-learning software for GRE !"); }
 
-const QString& TAboutBox::LinkHint() {
-  static const QString hint = QStringLiteral("Get it now !");
-  return hint;
-}
+QString TAboutBox::LinkHint() { return Texts::tr("Get it now !"); }
 
 bool TAboutBox::IsChineseSystem() {
   const QLocale locale = SystemLocale ? SystemLocale() : QLocale::system();

@@ -50,8 +50,8 @@ class TAboutBox : public QDialog {
   static QUrl HomePageAddress();
 
   // The window's hint and the hint of the three Oskavel link labels.
-  static const QString& WindowHint();
-  static const QString& LinkHint();
+  static QString WindowHint();
+  static QString LinkHint();
 
   // What opens an address; tests replace it to see the address without a browser.
   static std::function<void(const QUrl&)> UrlOpener;

@@ -129,8 +129,8 @@ QWidget* toolGap(const QString& name, bool divider) {
 
 }  // namespace
 
-QString formatMessage(const char* pattern, const QString& argument) {
-  return QString::fromUtf8(pattern).replace("%s", argument);
+QString formatMessage(const QString& pattern, const QString& argument) {
+  return QString(pattern).replace("%s", argument);
 }
 
 // ---- colour box ----

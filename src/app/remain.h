@@ -194,6 +194,6 @@ class TMainForm : public QMainWindow {
 };
 
 // The text of one of the program's messages with its argument in place of %s.
-QString formatMessage(const char* pattern, const QString& argument);
+QString formatMessage(const QString& pattern, const QString& argument);
 
 }  // namespace tavelin

@@ -9,13 +9,14 @@
 #include "app/remain.h"
 #include "core/file_write.h"
 #include "core/io_errors.h"
+#include "app/translation.h"
 
 namespace tavelin {
 
 namespace {
 
 const char* const kChangedOnDisk =
-    "%s has been changed by another program since it was opened. Overwrite it?";
+    QT_TRANSLATE_NOOP("Tavelin", "%s has been changed by another program since it was opened. Overwrite it?");
 
 std::string systemPath(const QString& fileName) { return QFile::encodeName(fileName).toStdString(); }
 
@@ -23,10 +24,10 @@ std::string systemPath(const QString& fileName) { return QFile::encodeName(fileN
 
 bool mayOverwrite(QWidget* parent, const QString& fileName, const FileIdentity& known) {
   if (diskStateOf(systemPath(fileName), known) != DiskState::Changed) return true;
-  QMessageBox box(QMessageBox::Question, "Confirm", formatMessage(kChangedOnDisk, fileName),
+  QMessageBox box(QMessageBox::Question, Texts::tr("Confirm"), formatMessage(Texts::tr(kChangedOnDisk), fileName),
                   QMessageBox::NoButton, parent);
-  QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
-  QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+  QPushButton* yes = box.addButton(Texts::tr("&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(Texts::tr("&No"), QMessageBox::NoRole);
   // The other program's work is what a careless Enter or Esc keeps.
   box.setDefaultButton(no);
   box.setEscapeButton(no);
@@ -41,11 +42,11 @@ FileIdentity writeDocumentFile(const QString& fileName, const std::string& bytes
     case WriteStage::Done:
       return r.identity;
     case WriteStage::Create:
-      throw UserError(formatMessage("Cannot create file %s", QFileInfo(fileName).absoluteFilePath()), reason);
+      throw UserError(formatMessage(Texts::tr("Cannot create file %s"), QFileInfo(fileName).absoluteFilePath()), reason);
     case WriteStage::Write:
       break;
   }
-  throw UserError("Failed to Save Stream", reason);
+  throw UserError(Texts::tr("Failed to Save Stream"), reason);
 }
 
 }  // namespace tavelin

@@ -2,10 +2,18 @@
 // language is Chinese as used in China, English (the texts as written) elsewhere.
 #pragma once
 
-class QCoreApplication;
+#include <QCoreApplication>
+
 class QLocale;
 
 namespace tavelin {
+
+// The program's texts share one translation context: Texts::tr("...") gives
+// the translation, or the English text itself where none is installed; tables
+// of texts mark theirs with QT_TRANSLATE_NOOP("Tavelin", "...").
+class Texts {
+  Q_DECLARE_TR_FUNCTIONS(Tavelin)
+};
 
 bool isChineseAsUsedInChina(const QLocale& locale);
 

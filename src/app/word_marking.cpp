@@ -10,6 +10,7 @@
 #include "app/rich_edit.h"
 #include "core/marking.h"
 #include "core/words.h"
+#include "app/translation.h"
 
 namespace tavelin {
 
@@ -85,9 +86,10 @@ void clearMarks(QTextDocument& document) {
 }
 
 bool confirmClearMarks(QWidget* parent) {
-  QMessageBox box(QMessageBox::Question, "Confirm", "Clear all marks?", QMessageBox::NoButton, parent);
-  QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
-  QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
+  QMessageBox box(QMessageBox::Question, Texts::tr("Confirm"), Texts::tr("Clear all marks?"), QMessageBox::NoButton,
+                  parent);
+  QPushButton* yes = box.addButton(Texts::tr("&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(Texts::tr("&No"), QMessageBox::NoRole);
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();

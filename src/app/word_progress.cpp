@@ -3,6 +3,7 @@
 #include <QTextBlock>
 
 #include "app/document_bridge.h"
+#include "app/translation.h"
 
 namespace tavelin {
 
@@ -52,7 +53,7 @@ void WordProgress::noteChange(int from, int /*removed*/, int added) {
 
 QString progressText(const MarkCounts& counts) {
   if (counts.words() == 0) return {};
-  return QString::fromUtf8("Known %1 \u00B7 Well known %2 \u00B7 Unmarked %3")
+  return Texts::tr("Known %1 \u00B7 Well known %2 \u00B7 Unmarked %3")
       .arg(counts[WordMark::Known])
       .arg(counts[WordMark::WellKnown])
       .arg(counts[WordMark::Unmarked]);
