@@ -28,8 +28,15 @@ const char* partOfSpeechName(const std::string& name) {
 }  // namespace
 
 QString definitionHtml(const WordDefinition& d) {
-  if (d.status == LookupStatus::NotInstalled) return "<p>" + text(notInstalledText()) + "</p>";
-  if (d.status == LookupStatus::NoEntry) return "<p>" + text(noEntryText(d.word)) + "</p>";
+  // The command line says the same in English (notInstalledText, noEntryText).
+  if (d.status == LookupStatus::NotInstalled)
+    return "<p>" +
+           Texts::tr("The WordNet dictionary is not installed; install the package %1 to see definitions.")
+               .arg(kWordNetPackage)
+               .toHtmlEscaped() +
+           "</p>";
+  if (d.status == LookupStatus::NoEntry)
+    return "<p>" + Texts::tr("No entry for '%1'.").arg(QString::fromStdString(d.word)).toHtmlEscaped() + "</p>";
   QString html = "<h2>" + text(d.baseForm) + "</h2>";
   for (const WordPart& part : d.parts) {
     html += "<h3><i>" + Texts::tr(partOfSpeechName(part.partOfSpeech)).toHtmlEscaped() + "</i>";
