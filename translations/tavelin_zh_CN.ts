@@ -1,4 +1,483 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>Tavelin</name>
+    <message>
+        <source>Document</source>
+        <translation>文档</translation>
+    </message>
+    <message>
+        <source>The document&apos;s text. Double-click a word to mark it: black, silver, blue, black again.</source>
+        <translation>文档的文字。双击一个单词即可标记它:黑色、银色、蓝色,然后又回到黑色。</translation>
+    </message>
+    <message>
+        <source>Font Name</source>
+        <translation>字体名称</translation>
+    </message>
+    <message>
+        <source>Select font name</source>
+        <translation>选择字体名称</translation>
+    </message>
+    <message>
+        <source>Font Size</source>
+        <translation>字号</translation>
+    </message>
+    <message>
+        <source>Select font size, in points</source>
+        <translation>选择字号(单位:磅)</translation>
+    </message>
+    <message>
+        <source>Larger Font Size</source>
+        <translation>增大字号</translation>
+    </message>
+    <message>
+        <source>Make the font size one point larger</source>
+        <translation>将字号增大一磅</translation>
+    </message>
+    <message>
+        <source>Smaller Font Size</source>
+        <translation>减小字号</translation>
+    </message>
+    <message>
+        <source>Make the font size one point smaller</source>
+        <translation>将字号减小一磅</translation>
+    </message>
+    <message>
+        <source>Font Color</source>
+        <translation>字体颜色</translation>
+    </message>
+    <message>
+        <source>Select font color</source>
+        <translation>选择字体颜色</translation>
+    </message>
+    <message>
+        <source>noun</source>
+        <translation>名词</translation>
+    </message>
+    <message>
+        <source>verb</source>
+        <translation>动词</translation>
+    </message>
+    <message>
+        <source>adjective</source>
+        <translation>形容词</translation>
+    </message>
+    <message>
+        <source>adverb</source>
+        <translation>副词</translation>
+    </message>
+    <message>
+        <source>The WordNet dictionary is not installed; install the package %1 to see definitions.</source>
+        <translation>WordNet 词典尚未安装;请安装软件包 %1 以查看释义。</translation>
+    </message>
+    <message>
+        <source>No entry for &apos;%1&apos;.</source>
+        <translation>词典中没有“%1”。</translation>
+    </message>
+    <message>
+        <source>Synonyms: %1</source>
+        <translation>同义词:%1</translation>
+    </message>
+    <message>
+        <source>Definitions</source>
+        <translation>释义</translation>
+    </message>
+    <message>
+        <source>Click a word to see its meaning here.</source>
+        <translation>点击一个单词,即可在这里看到它的释义。</translation>
+    </message>
+    <message>
+        <source>The meaning of the word at the caret</source>
+        <translation>光标处单词的释义</translation>
+    </message>
+    <message>
+        <source>Unexpected error</source>
+        <translation>意外错误</translation>
+    </message>
+    <message>
+        <source>Export Words</source>
+        <translation>导出单词</translation>
+    </message>
+    <message>
+        <source>Unmarked</source>
+        <translation>未标记</translation>
+    </message>
+    <message>
+        <source>Known</source>
+        <translation>认识</translation>
+    </message>
+    <message>
+        <source>Well known</source>
+        <translation>熟悉</translation>
+    </message>
+    <message>
+        <source>Leave out repeated words</source>
+        <translation>略去重复的单词</translation>
+    </message>
+    <message>
+        <source>Text Files (*.TXT)</source>
+        <translation>文本文件 (*.TXT)</translation>
+    </message>
+    <message>
+        <source>Cannot create file %1</source>
+        <translation>无法创建文件 %1</translation>
+    </message>
+    <message>
+        <source>Failed to Save Stream</source>
+        <translation>保存文件内容失败</translation>
+    </message>
+    <message>
+        <source>Printer selected is not valid</source>
+        <translation>所选的打印机无效</translation>
+    </message>
+    <message>
+        <source>0. Every word in Rich Text could have one of the three colors : Black, Gray and  Green</source>
+        <translation>0. RTF 文档中的每个单词都可以是三种颜色之一:黑色、灰色和绿色</translation>
+    </message>
+    <message>
+        <source>1. Kill the words you known in Rich Text by double click</source>
+        <translation>1. 双击即可消灭 RTF 文档中你已认识的单词</translation>
+    </message>
+    <message>
+        <source>2. Transform word list text (one word per line ) to formated Rich Text</source>
+        <translation>2. 将单词表文本(每行一个单词)转换为排好版的 RTF 文档</translation>
+    </message>
+    <message>
+        <source>3. View text by the font used in Computer Based Test </source>
+        <translation>3. 用机考(CBT)所用的字体查看文字 </translation>
+    </message>
+    <message>
+        <source>4. Print your own words list </source>
+        <translation>4. 打印你自己的单词表 </translation>
+    </message>
+    <message>
+        <source>5. Work with Oskavel Export function together </source>
+        <translation>5. 与 Oskavel 的导出功能配合使用 </translation>
+    </message>
+    <message>
+        <source>Oskavel is the first e-learning software in the world  </source>
+        <translation>Oskavel 是世界上第一款  </translation>
+    </message>
+    <message>
+        <source>with pronunciation, colorful root coding and illustrations of each word</source>
+        <translation>为每个单词配有发音、彩色词根标注和插图的</translation>
+    </message>
+    <message>
+        <source>for GRE, GMAT, SAT, ACT and TOEFL !</source>
+        <translation>GRE、GMAT、SAT、ACT 和 TOEFL 电子学习软件!</translation>
+    </message>
+    <message>
+        <source>Please go there to download the latest versions of Oskavel and Tavelin.</source>
+        <translation>请到那里下载 Oskavel 和 Tavelin 的最新版本。</translation>
+    </message>
+    <message>
+        <source>Physical Memory Available to Windows:</source>
+        <translation>Windows 可用物理内存:</translation>
+    </message>
+    <message>
+        <source>Memory in Use:</source>
+        <translation>已用内存:</translation>
+    </message>
+    <message>
+        <source>About Tavelin</source>
+        <translation>关于 Tavelin</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Oskavel is the coolest e-learning software for GRE !</source>
+        <translation>Oskavel 是最酷的 GRE 电子学习软件!</translation>
+    </message>
+    <message>
+        <source>Get it now !</source>
+        <translation>马上获取!</translation>
+    </message>
+    <message>
+        <source>Save changes to %s?</source>
+        <translation>是否保存对 %s 的更改?</translation>
+    </message>
+    <message>
+        <source>OK to overwrite %s</source>
+        <translation>确定要覆盖 %s 吗</translation>
+    </message>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>已修改</translation>
+    </message>
+    <message>
+        <source>Line: %3d   Col: %3d</source>
+        <translation>行: %3d   列: %3d</translation>
+    </message>
+    <message>
+        <source>The word list text file will be transformed into rich text word list format.  Do not forget to save the new document!</source>
+        <translation>单词表文本文件将被转换为 RTF 格式的单词表。别忘了保存新文档!</translation>
+    </message>
+    <message>
+        <source>There is no default printer currently selected</source>
+        <translation>当前没有选定默认打印机</translation>
+    </message>
+    <message>
+        <source>Open Rich Text File or Word List Text File</source>
+        <translation>打开 RTF 文件或单词表文本文件</translation>
+    </message>
+    <message>
+        <source>Rich Text Files (*.RTF)</source>
+        <translation>RTF 文件 (*.RTF)</translation>
+    </message>
+    <message>
+        <source>Word List Files (*.TXT)</source>
+        <translation>单词表文件 (*.TXT)</translation>
+    </message>
+    <message>
+        <source>Save As Rich Text File</source>
+        <translation>另存为 RTF 文件</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>新建(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Create a new file</source>
+        <translation>新建一个文件</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>打开(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>Open an existing file</source>
+        <translation>打开一个已有的文件</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Save current file</source>
+        <translation>保存当前文件</translation>
+    </message>
+    <message>
+        <source>&amp;Print</source>
+        <translation>打印(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Print current file</source>
+        <translation>打印当前文件</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>Exit this application</source>
+        <translation>退出本程序</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>另存为(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>Save current file under a new name</source>
+        <translation>以新的名称保存当前文件</translation>
+    </message>
+    <message>
+        <source>Print Set&amp;up...</source>
+        <translation>打印设置(&amp;U)...</translation>
+    </message>
+    <message>
+        <source>Print Setup</source>
+        <translation>打印设置</translation>
+    </message>
+    <message>
+        <source>&amp;Undo</source>
+        <translation>撤销(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Undo the last action</source>
+        <translation>撤销上一步操作</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>剪切(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Delete selected item</source>
+        <translation>删除所选内容</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>复制(&amp;C)</translation>
+    </message>
+    <message>
+        <source>Copy selected item to clipboard</source>
+        <translation>将所选内容复制到剪贴板</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>粘贴(&amp;P)</translation>
+    </message>
+    <message>
+        <source>Paste contents of clipboard</source>
+        <translation>粘贴剪贴板中的内容</translation>
+    </message>
+    <message>
+        <source>Use CBT Font</source>
+        <translation>使用 CBT 字体</translation>
+    </message>
+    <message>
+        <source>&amp;Title</source>
+        <translation>标题栏(&amp;T)</translation>
+    </message>
+    <message>
+        <source>Tool Bar</source>
+        <translation>工具栏</translation>
+    </message>
+    <message>
+        <source>Status Bar</source>
+        <translation>状态栏</translation>
+    </message>
+    <message>
+        <source>Stay On Top </source>
+        <translation>总在最前 </translation>
+    </message>
+    <message>
+        <source>Show the meaning of the word at the caret</source>
+        <translation>显示光标处单词的释义</translation>
+    </message>
+    <message>
+        <source>&amp;Font...</source>
+        <translation>字体(&amp;F)...</translation>
+    </message>
+    <message>
+        <source>Export Words...</source>
+        <translation>导出单词...</translation>
+    </message>
+    <message>
+        <source>New Sheet from Unmarked Words</source>
+        <translation>用未标记的单词新建学习表</translation>
+    </message>
+    <message>
+        <source>Mark Word</source>
+        <translation>标记单词</translation>
+    </message>
+    <message>
+        <source>Clear Marks</source>
+        <translation>清除标记</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>关于(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>Show program information</source>
+        <translation>显示程序信息</translation>
+    </message>
+    <message>
+        <source>Bold</source>
+        <translation>粗体</translation>
+    </message>
+    <message>
+        <source>Italic</source>
+        <translation>斜体</translation>
+    </message>
+    <message>
+        <source>Underline</source>
+        <translation>下划线</translation>
+    </message>
+    <message>
+        <source>Align Left</source>
+        <translation>左对齐</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>居中</translation>
+    </message>
+    <message>
+        <source>Align Right</source>
+        <translation>右对齐</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>视图(&amp;V)</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>编辑(&amp;E)</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>Select font size</source>
+        <translation>选择字号</translation>
+    </message>
+    <message>
+        <source>Cannot open file %s</source>
+        <translation>无法打开文件 %s</translation>
+    </message>
+    <message>
+        <source>Failed to Load Stream</source>
+        <translation>读取文件内容失败</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>确认</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>是(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>否(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>&apos;%s&apos; is not a valid integer value</source>
+        <translation>“%s”不是有效的整数值</translation>
+    </message>
+    <message>
+        <source>Font</source>
+        <translation>字体</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>颜色:</translation>
+    </message>
+    <message>
+        <source>%s has been changed by another program since it was opened. Overwrite it?</source>
+        <translation>%s 在打开之后已被其他程序修改。是否覆盖它?</translation>
+    </message>
+    <message>
+        <source>Cannot create file %s</source>
+        <translation>无法创建文件 %s</translation>
+    </message>
+    <message>
+        <source>Clear all marks?</source>
+        <translation>是否清除所有标记?</translation>
+    </message>
+    <message>
+        <source>Known %1 · Well known %2 · Unmarked %3</source>
+        <translation>认识 %1 · 熟悉 %2 · 未标记 %3</translation>
+    </message>
+</context>
 </TS>

@@ -54,24 +54,33 @@ constexpr int kEdge = kClientWidth - kRightMargin;
 // site's host, filled in when it is made.
 constexpr LabelLayout kLabels[] = {
     {"Label1", "Tavelin 2.0", 81, 22, Kind::Plain, kEdge},
-    {"Label9", QT_TRANSLATE_NOOP("Tavelin", "0. Every word in Rich Text could have one of the three colors : Black, Gray and  Green"),
+    {"Label9",
+     QT_TRANSLATE_NOOP("Tavelin",
+                       "0. Every word in Rich Text could have one of the three colors : Black, Gray and  Green"),
      104, 40, Kind::Plain, kEdge},
-    {"Label6", QT_TRANSLATE_NOOP("Tavelin", "1. Kill the words you known in Rich Text by double click"), 104, 56, Kind::Plain, kEdge},
-    {"Label5", QT_TRANSLATE_NOOP("Tavelin", "2. Transform word list text (one word per line ) to formated Rich Text"), 104, 72,
+    {"Label6", QT_TRANSLATE_NOOP("Tavelin", "1. Kill the words you known in Rich Text by double click"), 104, 56,
      Kind::Plain, kEdge},
-    {"Label14", QT_TRANSLATE_NOOP("Tavelin", "3. View text by the font used in Computer Based Test "), 104, 88, Kind::Plain, kEdge},
+    {"Label5", QT_TRANSLATE_NOOP("Tavelin", "2. Transform word list text (one word per line ) to formated Rich Text"),
+     104, 72, Kind::Plain, kEdge},
+    {"Label14", QT_TRANSLATE_NOOP("Tavelin", "3. View text by the font used in Computer Based Test "), 104, 88,
+     Kind::Plain, kEdge},
     {"Label8", QT_TRANSLATE_NOOP("Tavelin", "4. Print your own words list "), 104, 104, Kind::Plain, kEdge},
-    {"Label10", QT_TRANSLATE_NOOP("Tavelin", "5. Work with Oskavel Export function together "), 104, 120, Kind::Plain, kEdge},
+    {"Label10", QT_TRANSLATE_NOOP("Tavelin", "5. Work with Oskavel Export function together "), 104, 120, Kind::Plain,
+     kEdge},
     {"Label16", "", 104, 136, Kind::Plain, kEdge},
     {"Label15", "Oskavel", 81, 158, Kind::Plain, kEdge},
-    {"URLLabel_1", QT_TRANSLATE_NOOP("Tavelin", "Oskavel is the first e-learning software in the world  "), 104, 176, Kind::Link, kEdge},
-    {"URLLabel_2", QT_TRANSLATE_NOOP("Tavelin", "with pronunciation, colorful root coding and illustrations of each word"), 104, 192,
+    {"URLLabel_1", QT_TRANSLATE_NOOP("Tavelin", "Oskavel is the first e-learning software in the world  "), 104, 176,
      Kind::Link, kEdge},
+    {"URLLabel_2",
+     QT_TRANSLATE_NOOP("Tavelin", "with pronunciation, colorful root coding and illustrations of each word"), 104,
+     192, Kind::Link, kEdge},
     {"URLLabel_3", QT_TRANSLATE_NOOP("Tavelin", "for GRE, GMAT, SAT, ACT and TOEFL !"), 104, 208, Kind::Link, kEdge},
     {"URL_Lab", nullptr, 211, 245, Kind::Url, kEdge},
-    {"Label7", QT_TRANSLATE_NOOP("Tavelin", "Please go there to download the latest versions of Oskavel and Tavelin."), 104, 264,
-     Kind::Plain, kEdge},
-    {"Label3", QT_TRANSLATE_NOOP("Tavelin", "Physical Memory Available to Windows:"), 105, 297, Kind::Plain, kPhysMemLeft - kFigureGap},
+    {"Label7",
+     QT_TRANSLATE_NOOP("Tavelin", "Please go there to download the latest versions of Oskavel and Tavelin."), 104,
+     264, Kind::Plain, kEdge},
+    {"Label3", QT_TRANSLATE_NOOP("Tavelin", "Physical Memory Available to Windows:"), 105, 297, Kind::Plain,
+     kPhysMemLeft - kFigureGap},
     {"PhysMem", "0", kPhysMemLeft, 297, Kind::Plain, kEdge},
     {"Label4", QT_TRANSLATE_NOOP("Tavelin", "Memory in Use:"), 105, 319, Kind::Plain, kFreeResLeft - kFigureGap},
     {"FreeRes", "0", kFreeResLeft, 319, Kind::Plain, kEdge},
@@ -79,9 +88,7 @@ constexpr LabelLayout kLabels[] = {
 
 QString hostName() { return QUrl(QString::fromLatin1(kHomePageUrl)).host(); }
 
-QString labelText(const LabelLayout& item) {
-  return item.text ? Texts::tr(item.text) : hostName();
-}
+QString labelText(const LabelLayout& item) { return item.text ? Texts::tr(item.text) : hostName(); }
 
 // The application's face at the largest size, up to the design size, at which
 // each line stays within its 13 pixels and every label within the box.

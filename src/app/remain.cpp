@@ -44,6 +44,7 @@
 #include "app/printing.h"
 #include "app/reabout.h"
 #include "app/saving.h"
+#include "app/translation.h"
 #include "app/export_words_dialog.h"
 #include "app/wheel_focus.h"
 #include "app/word_marking.h"
@@ -61,15 +62,16 @@ namespace tavelin {
 namespace {
 
 // The program's own texts.
-const char* const kSaveChanges = "Save changes to %s?";
-const char* const kOverwrite = "OK to overwrite %s";
-const char* const kUntitled = "Untitled";
-const char* const kModified = "Modified";
-const char* const kCaretPosition = "Line: %3d   Col: %3d";
+const char* const kSaveChanges = QT_TRANSLATE_NOOP("Tavelin", "Save changes to %s?");
+const char* const kOverwrite = QT_TRANSLATE_NOOP("Tavelin", "OK to overwrite %s");
+const char* const kUntitled = QT_TRANSLATE_NOOP("Tavelin", "Untitled");
+const char* const kModified = QT_TRANSLATE_NOOP("Tavelin", "Modified");
+const char* const kCaretPosition = QT_TRANSLATE_NOOP("Tavelin", "Line: %3d   Col: %3d");
 const char* const kWordListNotice =
-    "The word list text file will be transformed into rich text word list format.  Do not forget "
-    "to save the new document!";
-const char* const kNoPrinter = "There is no default printer currently selected";
+    QT_TRANSLATE_NOOP("Tavelin",
+                      "The word list text file will be transformed into rich text word list format.  Do not "
+                      "forget to save the new document!");
+const char* const kNoPrinter = QT_TRANSLATE_NOOP("Tavelin", "There is no default printer currently selected");
 
 std::uint32_t systemTickCount() {
   using namespace std::chrono;
@@ -186,15 +188,15 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   });
 
   const QString folder = QCoreApplication::applicationDirPath();
-  OpenDialog = new TFileDialog(this, "Open Rich Text File or Word List Text File", folder);
+  OpenDialog = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
   OpenDialog->setObjectName("OpenDialog");
-  OpenDialog->setNameFilters({"Rich Text Files (*.RTF)", "Word List Files (*.TXT)"});
+  OpenDialog->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Word List Files (*.TXT)")});
   OpenDialog->setDefaultSuffix("rtf");
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog = new TFileDialog(this, "Save As Rich Text File", folder);
+  SaveDialog = new TFileDialog(this, Texts::tr("Save As Rich Text File"), folder);
   SaveDialog->setObjectName("SaveDialog");
-  SaveDialog->setNameFilters({"Rich Text Files (*.RTF)", "Text Files (*.TXT)"});
+  SaveDialog->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Text Files (*.TXT)")});
   SaveDialog->setDefaultSuffix("rtf");
   SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
   SaveDialog->setFileMode(QFileDialog::AnyFile);
@@ -248,56 +250,65 @@ void TMainForm::createActions() {
     if (slot) connect(a, &QAction::triggered, this, [this, slot] { run([this, slot] { (this->*slot)(); }); });
     return a;
   };
-  FileNewCmd = make("FileNewCmd", "&New", "Create a new file", QKeySequence("Ctrl+N"), 0, &TMainForm::FileNew);
-  FileOpenCmd = make("FileOpenCmd", "&Open...", "Open an existing file", QKeySequence("Ctrl+O"), 1,
-                     &TMainForm::FileOpen);
-  FileSaveCmd = make("FileSaveCmd", "&Save", "Save current file", QKeySequence("Ctrl+S"), 2, nullptr);
+  FileNewCmd = make("FileNewCmd", Texts::tr("&New"), Texts::tr("Create a new file"), QKeySequence("Ctrl+N"), 0,
+                    &TMainForm::FileNew);
+  FileOpenCmd = make("FileOpenCmd", Texts::tr("&Open..."), Texts::tr("Open an existing file"), QKeySequence("Ctrl+O"),
+                     1, &TMainForm::FileOpen);
+  FileSaveCmd =
+      make("FileSaveCmd", Texts::tr("&Save"), Texts::tr("Save current file"), QKeySequence("Ctrl+S"), 2, nullptr);
   connect(FileSaveCmd, &QAction::triggered, this, [this] { run([this] { FileSave(); }); });
-  FilePrintCmd = make("FilePrintCmd", "&Print", "Print current file", QKeySequence("Ctrl+P"), 3,
+  FilePrintCmd = make("FilePrintCmd", Texts::tr("&Print"), Texts::tr("Print current file"), QKeySequence("Ctrl+P"), 3,
                       &TMainForm::FilePrint);
-  FileExitCmd = make("FileExitCmd", "E&xit", "Exit this application", QKeySequence("Alt+X"), -1,
+  FileExitCmd = make("FileExitCmd", Texts::tr("E&xit"), Texts::tr("Exit this application"), QKeySequence("Alt+X"), -1,
                      &TMainForm::FileExit);
-  FileSaveAsCmd = make("FileSaveAsCmd", "Save &As...", "Save current file under a new name", {}, -1, nullptr);
+  FileSaveAsCmd = make("FileSaveAsCmd", Texts::tr("Save &As..."), Texts::tr("Save current file under a new name"), {},
+                       -1, nullptr);
   connect(FileSaveAsCmd, &QAction::triggered, this, [this] { run([this] { FileSaveAs(); }); });
-  FilePrintSetup = make("FilePrintSetup", "Print Set&up...", "Print Setup", {}, -1,
+  FilePrintSetup = make("FilePrintSetup", Texts::tr("Print Set&up..."), Texts::tr("Print Setup"), {}, -1,
                         &TMainForm::FilePrintSetupExecute);
-  EditUndoCmd = make("EditUndoCmd", "&Undo", "Undo the last action", QKeySequence("Ctrl+Z"), 4,
+  EditUndoCmd = make("EditUndoCmd", Texts::tr("&Undo"), Texts::tr("Undo the last action"), QKeySequence("Ctrl+Z"), 4,
                      &TMainForm::EditUndo);
-  EditCutCmd = make("EditCutCmd", "Cu&t", "Delete selected item", QKeySequence("Ctrl+X"), 5, &TMainForm::EditCut);
-  EditCopyCmd = make("EditCopyCmd", "&Copy", "Copy selected item to clipboard", QKeySequence("Ctrl+C"), 6,
-                     &TMainForm::EditCopy);
-  EditPasteCmd = make("EditPasteCmd", "&Paste", "Paste contents of clipboard", QKeySequence("Ctrl+V"), 7,
-                      &TMainForm::EditPaste);
-  EditUseCBTFont = make("EditUseCBTFont", "Use CBT Font", {}, QKeySequence(Qt::Key_F6), -1,
+  EditCutCmd = make("EditCutCmd", Texts::tr("Cu&t"), Texts::tr("Delete selected item"), QKeySequence("Ctrl+X"), 5,
+                    &TMainForm::EditCut);
+  EditCopyCmd = make("EditCopyCmd", Texts::tr("&Copy"), Texts::tr("Copy selected item to clipboard"),
+                     QKeySequence("Ctrl+C"), 6, &TMainForm::EditCopy);
+  EditPasteCmd = make("EditPasteCmd", Texts::tr("&Paste"), Texts::tr("Paste contents of clipboard"),
+                      QKeySequence("Ctrl+V"), 7, &TMainForm::EditPaste);
+  EditUseCBTFont = make("EditUseCBTFont", Texts::tr("Use CBT Font"), {}, QKeySequence(Qt::Key_F6), -1,
                         &TMainForm::EditUseCBTFontExecute);
-  ViewTitle = make("ViewTitle", "&Title", {}, QKeySequence(Qt::Key_F2), -1, &TMainForm::ViewTitleExecute);
-  ViewToolBar = make("ViewToolBar", "Tool Bar", {}, QKeySequence(Qt::Key_F3), -1, &TMainForm::ViewToolBarExecute);
-  ViewStatusBar = make("ViewStatusBar", "Status Bar", {}, QKeySequence(Qt::Key_F4), -1,
+  ViewTitle = make("ViewTitle", Texts::tr("&Title"), {}, QKeySequence(Qt::Key_F2), -1, &TMainForm::ViewTitleExecute);
+  ViewToolBar =
+      make("ViewToolBar", Texts::tr("Tool Bar"), {}, QKeySequence(Qt::Key_F3), -1, &TMainForm::ViewToolBarExecute);
+  ViewStatusBar = make("ViewStatusBar", Texts::tr("Status Bar"), {}, QKeySequence(Qt::Key_F4), -1,
                        &TMainForm::ViewStatusBarExecute);
-  ViewStayOnTop = make("ViewStayOnTop", "Stay On Top ", {}, QKeySequence(Qt::Key_F5), -1,
+  ViewStayOnTop = make("ViewStayOnTop", Texts::tr("Stay On Top "), {}, QKeySequence(Qt::Key_F5), -1,
                        &TMainForm::ViewStayOnTopExecute);
-  ViewDefinitions = make("ViewDefinitions", "Definitions", "Show the meaning of the word at the caret",
-                         QKeySequence(Qt::Key_F8), -1, &TMainForm::ViewDefinitionsExecute);
+  ViewDefinitions =
+      make("ViewDefinitions", Texts::tr("Definitions"), Texts::tr("Show the meaning of the word at the caret"),
+           QKeySequence(Qt::Key_F8), -1, &TMainForm::ViewDefinitionsExecute);
   for (QAction* a : {ViewTitle, ViewToolBar, ViewStatusBar, ViewStayOnTop, ViewDefinitions}) a->setCheckable(true);
   ViewTitle->setChecked(true);
   ViewToolBar->setChecked(true);
   ViewStatusBar->setChecked(true);
-  miEditFont = make("miEditFont", "&Font...", {}, {}, -1, &TMainForm::SelectFont);
-  FileExportWordsCmd = make("FileExportWordsCmd", "Export Words...", {}, {}, -1, &TMainForm::FileExportWords);
-  FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", "New Sheet from Unmarked Words", {}, {},
-                                     -1, &TMainForm::FileNewSheetFromUnmarked);
-  EditMarkWordCmd = make("EditMarkWordCmd", "Mark Word", {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
-  EditClearMarksCmd = make("EditClearMarksCmd", "Clear Marks", {}, {}, -1, &TMainForm::EditClearMarks);
-  HelpAboutItem = make("HelpAboutItem", "&About...", "Show program information", QKeySequence(Qt::Key_F1), -1,
-                       &TMainForm::HelpAbout);
+  miEditFont = make("miEditFont", Texts::tr("&Font..."), {}, {}, -1, &TMainForm::SelectFont);
+  FileExportWordsCmd =
+      make("FileExportWordsCmd", Texts::tr("Export Words..."), {}, {}, -1, &TMainForm::FileExportWords);
+  FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", Texts::tr("New Sheet from Unmarked Words"), {},
+                                     {}, -1, &TMainForm::FileNewSheetFromUnmarked);
+  EditMarkWordCmd =
+      make("EditMarkWordCmd", Texts::tr("Mark Word"), {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
+  EditClearMarksCmd = make("EditClearMarksCmd", Texts::tr("Clear Marks"), {}, {}, -1, &TMainForm::EditClearMarks);
+  HelpAboutItem = make("HelpAboutItem", Texts::tr("&About..."), Texts::tr("Show program information"),
+                       QKeySequence(Qt::Key_F1), -1, &TMainForm::HelpAbout);
 
-  BoldButton = make("BoldButton", "Bold", "Bold", {}, 8, &TMainForm::BoldButtonClick);
-  ItalicButton = make("ItalicButton", "Italic", "Italic", {}, 9, &TMainForm::ItalicButtonClick);
-  UnderlineButton = make("UnderlineButton", "Underline", "Underline", {}, 10, &TMainForm::UnderlineButtonClick);
+  BoldButton = make("BoldButton", Texts::tr("Bold"), Texts::tr("Bold"), {}, 8, &TMainForm::BoldButtonClick);
+  ItalicButton = make("ItalicButton", Texts::tr("Italic"), Texts::tr("Italic"), {}, 9, &TMainForm::ItalicButtonClick);
+  UnderlineButton = make("UnderlineButton", Texts::tr("Underline"), Texts::tr("Underline"), {}, 10,
+                         &TMainForm::UnderlineButtonClick);
   for (QAction* a : {BoldButton, ItalicButton, UnderlineButton}) a->setCheckable(true);
-  LeftAlign = make("LeftAlign", "Align Left", "Align Left", {}, 11, nullptr);
-  CenterAlign = make("CenterAlign", "Center", "Center", {}, 12, nullptr);
-  RightAlign = make("RightAlign", "Align Right", "Align Right", {}, 13, nullptr);
+  LeftAlign = make("LeftAlign", Texts::tr("Align Left"), Texts::tr("Align Left"), {}, 11, nullptr);
+  CenterAlign = make("CenterAlign", Texts::tr("Center"), Texts::tr("Center"), {}, 12, nullptr);
+  RightAlign = make("RightAlign", Texts::tr("Align Right"), Texts::tr("Align Right"), {}, 13, nullptr);
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
   const std::pair<QAction*, int> aligns[] = {{LeftAlign, 0}, {CenterAlign, 2}, {RightAlign, 1}};
@@ -316,9 +327,9 @@ void TMainForm::createActions() {
 
 void TMainForm::createMenus() {
   QMenuBar* bar = menuBar();
-  FileMenu = bar->addMenu("&File");
+  FileMenu = bar->addMenu(Texts::tr("&File"));
   FileMenu->setObjectName("FileMenu");
-  FileMenu->menuAction()->setStatusTip("File");
+  FileMenu->menuAction()->setStatusTip(Texts::tr("File"));
   FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExportWordsCmd,
                         FileNewSheetFromUnmarkedCmd});
   FileMenu->addSeparator()->setObjectName("N1");
@@ -326,13 +337,13 @@ void TMainForm::createMenus() {
   FileMenu->addSeparator()->setObjectName("N4");
   FileMenu->addAction(FileExitCmd);
 
-  View_MI = bar->addMenu("&View");
+  View_MI = bar->addMenu(Texts::tr("&View"));
   View_MI->setObjectName("View_MI");
   View_MI->addActions({ViewTitle, ViewToolBar, ViewStatusBar});
   View_MI->addSeparator()->setObjectName("N3");
   View_MI->addActions({ViewStayOnTop, ViewDefinitions});
 
-  EditMenu = bar->addMenu("&Edit");
+  EditMenu = bar->addMenu(Texts::tr("&Edit"));
   EditMenu->setObjectName("EditMenu");
   EditMenu->addAction(EditUndoCmd);
   EditMenu->addSeparator()->setObjectName("N2");
@@ -343,7 +354,7 @@ void TMainForm::createMenus() {
   EditMenu->addActions({EditMarkWordCmd, EditClearMarksCmd});
   connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::refreshPasteState);
 
-  HelpMenu = bar->addMenu("&Help");
+  HelpMenu = bar->addMenu(Texts::tr("&Help"));
   HelpMenu->setObjectName("HelpMenu");
   HelpMenu->addAction(HelpAboutItem);
 }
@@ -382,8 +393,8 @@ void TMainForm::createToolBar() {
   FontName->setInsertPolicy(QComboBox::NoInsert);
   FontName->setMaxVisibleItems(10);
   FontName->setFixedSize(173, 21);
-  FontName->setToolTip("Font Name");
-  FontName->setStatusTip("Select font name");
+  FontName->setToolTip(Texts::tr("Font Name"));
+  FontName->setStatusTip(Texts::tr("Select font name"));
   takeWheelOnlyWithFocus(FontName);
   StandardToolBar->addWidget(FontName);
   connect(FontName, &QComboBox::currentIndexChanged, this, [this] { run([this] { FontNameChange(); }); });
@@ -393,8 +404,8 @@ void TMainForm::createToolBar() {
   FontSize = new QLineEdit("0");
   FontSize->setObjectName("FontSize");
   FontSize->setFixedSize(26, 22);
-  FontSize->setToolTip("Font Size");
-  FontSize->setStatusTip("Select font size");
+  FontSize->setToolTip(Texts::tr("Font Size"));
+  FontSize->setStatusTip(Texts::tr("Select font size"));
   FontSize->installEventFilter(this);
   StandardToolBar->addWidget(FontSize);
   connect(FontSize, &QLineEdit::textChanged, this, [this] { run([this] { FontSizeChange(); }); });
@@ -419,8 +430,8 @@ void TMainForm::createToolBar() {
 
   ColorBox = new TColorBox;
   ColorBox->setFixedSize(102, 22);
-  ColorBox->setToolTip("Font Color");
-  ColorBox->setStatusTip("Font Color");
+  ColorBox->setToolTip(Texts::tr("Font Color"));
+  ColorBox->setStatusTip(Texts::tr("Font Color"));
   StandardToolBar->addWidget(ColorBox);
   connect(ColorBox, &TColorBox::closedUp, this, [this] { run([this] { ColorBoxCloseUp(); }); });
   StandardToolBar->addWidget(toolGap("ToolButton3", false));
@@ -463,7 +474,7 @@ void TMainForm::createStatusBar() {
 
 void TMainForm::FormCreate() {
   FDocumentTouched = false;
-  SetDocumentName(kUntitled);
+  SetDocumentName(Texts::tr(kUntitled));
   // The platform's face by the family it stands for: an alias such as "Sans Serif"
   // is in no font list, and other programs find no face of that name in a saved file.
   const QString face = realFamily(QApplication::font());
@@ -582,7 +593,7 @@ void TMainForm::SetDocumentName(const QString& name) {
   setWindowTitle(QString("%1 - %2").arg(QFileInfo(name).fileName(), kAppTitle));
 }
 
-void TMainForm::ShowModifiedState(bool modified) { Panel1->setText(modified ? kModified : ""); }
+void TMainForm::ShowModifiedState(bool modified) { Panel1->setText(modified ? Texts::tr(kModified) : QString()); }
 
 void TMainForm::RichEditChange() { ShowModifiedState(Editor->Modified()); }
 
@@ -590,7 +601,7 @@ void TMainForm::ShowCaretPosition() {
   const int s = Editor->SelectionStart();
   const int line = Editor->lineFromChar(s);
   const int col = s - Editor->lineIndex(line);
-  Panel0->setText(QString::asprintf(kCaretPosition, line + 1, col + 1));
+  Panel0->setText(QString::asprintf(Texts::tr(kCaretPosition).toUtf8().constData(), line + 1, col + 1));
 }
 
 void TMainForm::ShowHint(const QString& hint) {
@@ -602,7 +613,7 @@ void TMainForm::ShowHint(const QString& hint) {
 
 std::string TMainForm::readDocumentBytes(const QString& fileName, FileIdentity* identity) {
   const std::string path = fileName.toStdString();
-  if (!isRegularFile(path)) throw UserError(formatMessage("Cannot open file %s", fileName));
+  if (!isRegularFile(path)) throw UserError(formatMessage(Texts::tr("Cannot open file %s"), fileName));
   FileReadResult r = readWholeFile(path, kMaxDocumentBytes);
   if (r.error) throw UserError(QString::fromStdString(ioErrorText(r.error)));
   if (identity) *identity = r.identity;
@@ -623,7 +634,7 @@ void TMainForm::OpenDocument(const QString& fileName) {
   if (exists && isWordListContent(bytes)) {
     openAsWordList(bytes);
   } else {
-    if (!exists) throw UserError(formatMessage("Cannot open file %s", fileName));
+    if (!exists) throw UserError(formatMessage(Texts::tr("Cannot open file %s"), fileName));
     loadDocument(bytes);
     SetDocumentName(fileName);
     FDiskIdentity = identity;
@@ -641,11 +652,11 @@ void TMainForm::OpenDocument(const QString& fileName) {
 void TMainForm::openAsWordList(const std::string& bytes) {
   // With the tool bar hidden there is no font box to move to; the open goes on.
   if (StandardToolBar->isVisible()) FontName->setFocus();
-  QMessageBox notice(QMessageBox::NoIcon, kAppTitle, kWordListNotice, QMessageBox::Ok, this);
+  QMessageBox notice(QMessageBox::NoIcon, kAppTitle, Texts::tr(kWordListNotice), QMessageBox::Ok, this);
   notice.exec();
   convertWordListBytes(bytes);
   Editor->SetSelection(0, 0);
-  SetDocumentName(kUntitled);
+  SetDocumentName(Texts::tr(kUntitled));
   FDiskIdentity = {};
   Editor->setFocus();
   Editor->SetModified(true);
@@ -684,7 +695,7 @@ void TMainForm::loadDocument(const std::string& bytes) {
       fillWithLines(*doc, loaded.lines, Editor->defaultFormat(), false);
   } catch (const std::exception&) {
     delete doc;
-    throw UserError("Failed to Load Stream");
+    throw UserError(Texts::tr("Failed to Load Stream"));
   }
   Editor->replaceDocument(doc);
 }
@@ -707,10 +718,10 @@ void TMainForm::FileOpen() {
 // ---- saving ----
 
 int TMainForm::confirm(const QString& text) {
-  QMessageBox box(QMessageBox::Question, "Confirm", text, QMessageBox::NoButton, this);
-  QPushButton* yes = box.addButton("&Yes", QMessageBox::YesRole);
-  QPushButton* no = box.addButton("&No", QMessageBox::NoRole);
-  QPushButton* cancel = box.addButton("Cancel", QMessageBox::RejectRole);
+  QMessageBox box(QMessageBox::Question, Texts::tr("Confirm"), text, QMessageBox::NoButton, this);
+  QPushButton* yes = box.addButton(Texts::tr("&Yes"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(Texts::tr("&No"), QMessageBox::NoRole);
+  QPushButton* cancel = box.addButton(Texts::tr("Cancel"), QMessageBox::RejectRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(cancel);
   box.exec();
@@ -722,7 +733,7 @@ int TMainForm::confirm(const QString& text) {
 void TMainForm::QuerySaveChanges() {
   // Every unsaved change is guarded, whatever made it.
   if (!Editor->Modified()) return;
-  switch (confirm(formatMessage(kSaveChanges, FDocumentName))) {
+  switch (confirm(formatMessage(Texts::tr(kSaveChanges), FDocumentName))) {
     case QMessageBox::Yes:
       // A save that does not happen cancels the command: nothing is discarded.
       if (!FileSave()) throw SilentAbort{};
@@ -736,7 +747,7 @@ void TMainForm::QuerySaveChanges() {
 
 void TMainForm::FileNew() {
   QuerySaveChanges();
-  SetDocumentName(kUntitled);
+  SetDocumentName(Texts::tr(kUntitled));
   FDiskIdentity = {};
   Editor->Clear();
   Editor->SetModified(false);
@@ -745,7 +756,7 @@ void TMainForm::FileNew() {
 }
 
 bool TMainForm::FileSave() {
-  if (FDocumentName == kUntitled) return FileSaveAs();
+  if (FDocumentName == Texts::tr(kUntitled)) return FileSaveAs();
   if (!mayOverwrite(this, FDocumentName, FDiskIdentity)) return false;
   WriteDocument(FDocumentName);
   Editor->SetModified(false);
@@ -756,7 +767,7 @@ bool TMainForm::FileSave() {
 bool TMainForm::FileSaveAs() {
   if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
   const QString name = SaveDialog->selectedFiles().first();
-  if (QFileInfo::exists(name) && confirm(formatMessage(kOverwrite, name)) != QMessageBox::Yes) return false;
+  if (QFileInfo::exists(name) && confirm(formatMessage(Texts::tr(kOverwrite), name)) != QMessageBox::Yes) return false;
   WriteDocument(name);
   SetDocumentName(name);
   Editor->SetModified(false);
@@ -936,7 +947,7 @@ void TMainForm::FontSizeChange() {
   if (FSyncingToolbar) return;
   const QString text = FontSize->text();
   const auto size = parseWholeNumber(text.toStdString());
-  if (!size) throw UserError(formatMessage("'%s' is not a valid integer value", text));
+  if (!size) throw UserError(formatMessage(Texts::tr("'%s' is not a valid integer value"), text));
   CurrentAttributes().SetSize(*size);
 }
 
@@ -965,7 +976,7 @@ void TMainForm::SelectFont() {
   // Qt's font dialog has no colour choice: it sits beside the colour box in one dialog.
   QDialog dialog(this);
   dialog.setObjectName("FontDialog1");
-  dialog.setWindowTitle("Font");
+  dialog.setWindowTitle(Texts::tr("Font"));
   auto* layout = new QVBoxLayout(&dialog);
   auto* fonts = new QFontDialog(initial, &dialog);
   fonts->setObjectName("FontDialog1Fonts");
@@ -973,7 +984,7 @@ void TMainForm::SelectFont() {
   fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   layout->addWidget(fonts);
   auto* colorRow = new QHBoxLayout;
-  colorRow->addWidget(new QLabel("Color:"));
+  colorRow->addWidget(new QLabel(Texts::tr("Color:")));
   auto* color = new TColorBox(&dialog);
   color->setObjectName("FontDialog1Color");
   color->SetSelected(sel.Color());
@@ -1114,7 +1125,7 @@ void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
 
 void TMainForm::requirePrinter() {
   const bool toFile = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
-  if (!toFile && !hasDefaultPrinter()) throw UserError(kNoPrinter);
+  if (!toFile && !hasDefaultPrinter()) throw UserError(Texts::tr(kNoPrinter));
 }
 
 void TMainForm::FilePrint() {
