@@ -180,6 +180,24 @@ void drawAlignLeft(QPainter& p) { alignedLines(p, 0); }
 void drawAlignCenter(QPainter& p) { alignedLines(p, 1); }
 void drawAlignRight(QPainter& p) { alignedLines(p, 2); }
 
+// A written page with a red label across its foot that says PDF.
+void drawPdf(QPainter& p) {
+  pageWithFold(p, 2.5, 0.5, 13.5, 15.5, 3);
+  textLines(p, 4, 9, {3}, kTextLine);
+  textLines(p, 4, 12, {5, 7}, kTextLine);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0xC8, 0x1E, 0x1E));
+  p.drawRoundedRect(QRectF(0.5, 9, 15, 6), 1, 1);
+  QFont font = QGuiApplication::font();
+  font.setPixelSize(6);
+  font.setBold(true);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
+  p.setFont(font);
+  p.setPen(Qt::white);
+  p.drawText(QRectF(0.5, 9, 15, 6), Qt::AlignCenter, QStringLiteral("PDF"));
+}
+
 // The pistol, muzzle to the left, on a 32-unit grid.
 void drawPistol(QPainter& p) {
   const QColor black(0x10, 0x10, 0x10);
@@ -269,7 +287,7 @@ void drawOskavel(QPainter& p) {
 
 constexpr std::array<DrawFn, ToolbarImageCount> kToolbar{
     drawNew,  drawOpen,  drawSave,   drawPrint,  drawUndo,      drawCut,         drawCopy,
-    drawPaste, drawBold, drawItalic, drawUnderline, drawAlignLeft, drawAlignCenter, drawAlignRight};
+    drawPaste, drawBold, drawItalic, drawUnderline, drawAlignLeft, drawAlignCenter, drawAlignRight, drawPdf};
 
 }  // namespace
 

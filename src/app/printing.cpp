@@ -1,14 +1,11 @@
 #include "app/printing.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrinterInfo>
-#include <QTextFrame>
-
-#include <memory>
 
 #include "app/errors.h"
+#include "app/paged_document.h"
 #include "app/translation.h"
 
 namespace tavelin {
@@ -30,29 +27,7 @@ void printDocument(const QTextDocument& doc, QPrinter& printer, const QString& j
 
   QPainter painter;
   if (!painter.begin(&printer)) throw UserError(Texts::tr("Printer selected is not valid"));
-
-  const std::unique_ptr<QTextDocument> copy(doc.clone());
-  QAbstractTextDocumentLayout* pages = copy->documentLayout();
-  pages->setPaintDevice(painter.device());
-  QTextFrameFormat root = copy->rootFrame()->frameFormat();
-  root.setMargin(0);
-  copy->rootFrame()->setFrameFormat(root);
-  const QSizeF page(printer.width(), printer.height());
-  copy->setPageSize(page);
-
-  QAbstractTextDocumentLayout::PaintContext context;
-  context.palette.setColor(QPalette::Text, Qt::black);
-  const int pageCount = copy->pageCount();
-  for (int i = 0; i < pageCount; ++i) {
-    if (i > 0) printer.newPage();
-    const QRectF view(QPointF(0, i * page.height()), page);
-    painter.save();
-    painter.translate(0, -view.top());
-    painter.setClipRect(view);
-    context.clip = view;
-    pages->draw(&painter, context);
-    painter.restore();
-  }
+  paintPages(doc, painter, printer, QRectF(0, 0, printer.width(), printer.height()));
   painter.end();
 }
 

@@ -7,6 +7,8 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -22,6 +24,7 @@
 #include <QScreen>
 #include <QLayout>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -35,6 +38,7 @@
 #include <chrono>
 
 #include "app/accessible_texts.h"
+#include "app/cbt_face.h"
 #include "app/definitions_panel.h"
 #include "app/document_bridge.h"
 #include "app/errors.h"
@@ -54,6 +58,7 @@
 #include "core/io_errors.h"
 #include "core/marking.h"
 #include "core/rtf_writer.h"
+#include "core/start_folder.h"
 #include "core/study_sheet.h"
 #include "core/word_list.h"
 
@@ -129,6 +134,16 @@ QWidget* toolGap(const QString& name, bool divider) {
   return w;
 }
 
+// The program's folder, or the user's documents (or home) when that folder is
+// a build tree or cannot be written to.
+QString dialogFolder() {
+  const auto local = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
+  return QFile::decodeName(dialogStartFolder(local(QCoreApplication::applicationDirPath()),
+                                             local(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+                                             local(QDir::homePath()))
+                               .c_str());
+}
+
 }  // namespace
 
 QString formatMessage(const QString& pattern, const QString& argument) {
@@ -187,7 +202,8 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     Definitions->saveState();
   });
 
-  const QString folder = QCoreApplication::applicationDirPath();
+  showCbtInFixedPitch();
+  const QString folder = dialogFolder();
   OpenDialog = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
   OpenDialog->setObjectName("OpenDialog");
   OpenDialog->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Word List Files (*.TXT)")});

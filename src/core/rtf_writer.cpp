@@ -13,6 +13,10 @@ namespace tavelin {
 
 namespace {
 
+bool isCbtFace(std::string_view name) {
+  return name.size() == 3 && (name[0] | 0x20) == 'c' && (name[1] | 0x20) == 'b' && (name[2] | 0x20) == 't';
+}
+
 class Writer {
  public:
   std::string run(const Document& doc) {
@@ -23,6 +27,10 @@ class Writer {
     out_ += "{\\rtf1\\ansi\\ansicpg1252\\deff0 ";
     writeFontTable();
     writeColorTable();
+    // Readers take a file without a generator for one of an old word processor's:
+    // LibreOffice then reads a run of blanks as blanks and narrow spaces by
+    // turns, which breaks the sheet's columns.
+    out_ += "{\\*\\generator Tavelin 2.0;}";
     out_ += '\n';
     for (std::size_t p = 0; p < doc.paragraphs.size(); ++p) {
       const Paragraph& para = doc.paragraphs[p];
@@ -105,9 +113,13 @@ class Writer {
       const Face& f = *faceOrder_[i];
       out_ += "{\\f";
       number(int(i));
-      out_ += "\\fnil\\fcharset";
+      // The CBT face is the fixed-pitch one of computer-based tests; saying so
+      // lets readers without it pick a fixed-pitch face too, so the sheet's
+      // columns stay aligned.
+      const bool fixedPitch = isCbtFace(f.name);
+      out_ += fixedPitch ? "\\fmodern\\fcharset" : "\\fnil\\fcharset";
       number(f.charset);
-      out_ += ' ';
+      out_ += fixedPitch ? "\\fprq1 " : " ";
       writeText(f.name, true, false);
       out_ += ";}";
     }

@@ -1,6 +1,7 @@
 // What writeRtf produces opens in other programs with the same text and formatting:
 // pandoc (text, bold, italic, underline, strike-out) and, where installed, LibreOffice
-// (text, bold, size, colours, alignment).
+// (text, bold, size, colours, alignment, and a sheet in the CBT face with its columns
+// lined up).
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,12 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/rtf_writer.h"
+#include "core/study_sheet.h"
 
 namespace tavelin {
 namespace {
@@ -203,9 +207,21 @@ struct OdfCheck {
   std::string needle;
 };
 
+const char* officeProgram() {
+  return haveProgram("soffice") ? "soffice" : haveProgram("libreoffice") ? "libreoffice" : nullptr;
+}
+
+// Converts in to the format `to` in dir, with a profile of its own so that a running
+// office or a first-start dialog cannot interfere; `environment` goes before the command.
+bool officeConvert(const TempDir& dir, const fs::path& in, const std::string& to,
+                   const std::string& environment = "") {
+  const std::string profile = "-env:UserInstallation=file://" + (dir.path() / "profile").string();
+  return run(environment + officeProgram() + " " + profile + " --headless --convert-to " + to + " --outdir " +
+             quoted(dir.path()) + " " + quoted(in));
+}
+
 TEST(Interop, LibreOfficeReadsTextAndFormats) {
-  const char* office = haveProgram("soffice") ? "soffice" : haveProgram("libreoffice") ? "libreoffice" : nullptr;
-  if (!office) GTEST_SKIP() << "LibreOffice (soffice) is not installed: its interop check did not run";
+  if (!officeProgram()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: its interop check did not run";
   TempDir dir;
 
   Document d;
@@ -223,10 +239,7 @@ TEST(Interop, LibreOfficeReadsTextAndFormats) {
 
   const fs::path in = dir.path() / "doc.rtf";
   std::ofstream(in, std::ios::binary) << writeRtf(d);
-  // A profile of its own, so that a running office or a first-start dialog cannot interfere.
-  const std::string profile = "-env:UserInstallation=file://" + (dir.path() / "profile").string();
-  ASSERT_TRUE(run(std::string(office) + " " + profile + " --headless --convert-to fodt --outdir " +
-                  quoted(dir.path()) + " " + quoted(in)));
+  ASSERT_TRUE(officeConvert(dir, in, "fodt"));
   const std::string fodt = slurp(dir.path() / "doc.fodt");
   ASSERT_FALSE(fodt.empty());
   const std::vector<OdfCheck> checks = {
@@ -243,6 +256,59 @@ TEST(Interop, LibreOfficeReadsTextAndFormats) {
       {"right", "fo:text-align=\"end\""},
   };
   for (const OdfCheck& c : checks) EXPECT_NE(fodt.find(c.needle), std::string::npos) << c.what << ": " << c.needle;
+}
+
+// The words of a PDF page's lines as pdftotext -bbox gives them: left edge and text,
+// line by line from the top.
+std::vector<std::vector<std::pair<double, std::string>>> pdfLines(const std::string& bbox) {
+  std::map<double, std::vector<std::pair<double, std::string>>> byTop;
+  const std::regex word(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)re");
+  for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word); it != std::sregex_iterator(); ++it)
+    byTop[std::stod((*it)[2])].emplace_back(std::stod((*it)[1]), (*it)[3]);
+  std::vector<std::vector<std::pair<double, std::string>>> lines;
+  for (auto& [top, words] : byTop) lines.push_back(std::move(words));
+  return lines;
+}
+
+// A sheet saved after "Use CBT Font" shows in a fixed-pitch face in LibreOffice,
+// through the fontconfig alias that the program installs, so that the words of a
+// column start at one place in every row.
+TEST(Interop, LibreOfficeLinesUpTheColumnsOfACbtSheet) {
+  if (!officeProgram()) GTEST_SKIP() << "LibreOffice (soffice) is not installed: its interop check did not run";
+  if (!haveProgram("pdftotext")) GTEST_SKIP() << "poppler-utils are not installed (./test installs them)";
+  TempDir dir;
+  const fs::path alias = fs::path(TAVELIN_TEST_DATA) / ".." / ".." / "data" / "fontconfig" / "30-tavelin-cbt.conf";
+  ASSERT_TRUE(fs::exists(alias)) << alias;
+  // The system's configuration with the program's alias in it, as once installed.
+  const fs::path config = dir.path() / "fonts.conf";
+  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                           "<fontconfig><include>" << fs::canonical(alias).string() << "</include>"
+                           "<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include></fontconfig>\n";
+
+  // Narrow and wide letters, so that a proportional face would push the columns apart.
+  const std::string words = "iiii\nMMMMMMMM\nlilt\nWOW\nWWWWWWWWWWWW\nill\nmummy\ni\nfill\nWhom\n";
+  CharFormat cbt;
+  cbt.fontName = "CBT";
+  // Small enough for a whole row between the office's default margins.
+  cbt.halfPoints = 18;
+  cbt.bold = true;
+  cbt.color = TextColor::rgb(0, 0, 0);
+  Document d;
+  d.paragraphs.clear();
+  for (const std::string& row : studySheetLines(words)) d.paragraphs.push_back(Paragraph{Alignment::Left, {tavelin::Run{row, cbt}}});
+  const fs::path in = dir.path() / "sheet.rtf";
+  std::ofstream(in, std::ios::binary) << writeRtf(d);
+  ASSERT_TRUE(officeConvert(dir, in, "pdf", "env FONTCONFIG_FILE=" + quoted(config) + " "));
+  ASSERT_TRUE(run("pdftotext -bbox " + quoted(dir.path() / "sheet.pdf") + " " + quoted(dir.path() / "sheet.html")));
+
+  // Every row but the first has no label: its k-th word is the first row's k+1-th.
+  const auto lines = pdfLines(slurp(dir.path() / "sheet.html"));
+  ASSERT_EQ(lines.size(), 3u) << slurp(dir.path() / "sheet.html");
+  ASSERT_EQ(lines[0].size(), 5u);
+  for (std::size_t row = 1; row < lines.size(); ++row)
+    for (std::size_t k = 0; k < lines[row].size(); ++k)
+      EXPECT_NEAR(lines[row][k].first, lines[0][k + 1].first, 0.5)
+          << "row " << row << " word " << lines[row][k].second << " against " << lines[0][k + 1].second;
 }
 
 }  // namespace

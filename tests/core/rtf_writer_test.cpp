@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, WriterOutput,
     testing::Values(
         OutputCase{"header", docOf({Paragraph{Alignment::Left, {run("x", face("Arial", 0))}}}),
-                   {"{\\rtf1\\ansi\\ansicpg1252\\deff0 {\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}{\\colortbl;}"}},
+                   {"{\\rtf1\\ansi\\ansicpg1252\\deff0 {\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}{\\colortbl;}"
+                    "{\\*\\generator Tavelin 2.0;}\n"}},
         OutputCase{"empty_document", Document{}, {"{\\rtf1", "\\pard\\plain\\ql"}, {"\\par "}},
         OutputCase{"escapes", docOf({Paragraph{Alignment::Left, {run("{a}\\b")}}}), {"\\{a\\}\\\\b"}},
         OutputCase{"tab_and_line", docOf({Paragraph{Alignment::Left, {run("a\tb\nc")}}}), {"a\\tab b\\line c"}},
@@ -131,6 +132,12 @@ INSTANTIATE_TEST_SUITE_P(
         OutputCase{"face_names_escaped",
                    docOf({Paragraph{Alignment::Left, {run("x", face("A;B {c}", 0)), run("y", face("\u5B8B\u4F53", 134))}}}),
                    {"{\\f0\\fnil\\fcharset0 A\\'3bB \\{c\\};}", "{\\f1\\fnil\\fcharset134 \\u23435 ?\\u20307 ?;}"}},
+        OutputCase{"cbt_is_fixed_pitch_and_modern",
+                   docOf({Paragraph{Alignment::Left,
+                                    {run("a", face("CBT", 0)), run("b", face("Arial", 0)), run("c", face("cbt", 134)),
+                                     run("d", face("CBTX", 0))}}}),
+                   {"{\\f0\\fmodern\\fcharset0\\fprq1 CBT;}", "{\\f1\\fnil\\fcharset0 Arial;}",
+                    "{\\f2\\fmodern\\fcharset134\\fprq1 cbt;}", "{\\f3\\fnil\\fcharset0 CBTX;}"}},
         OutputCase{"styles", docOf({Paragraph{Alignment::Left, {run("x", [] {
                                      CharFormat f;
                                      f.bold = f.italic = f.underline = f.strike = true;

@@ -1,0 +1,22 @@
+// The face "CBT" on systems that have no font of that name: the sheet pads its
+// words with blanks to columns of 20, which line up only in a fixed-pitch face.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tavelin {
+
+inline const char* const kCbtFace = "CBT";
+
+// The face that shows text set in "CBT": the first of `families` that covers
+// Chinese, Japanese or Korean with fixed-pitch letters and wide characters of
+// exactly two letters' width (so that a wide character fills its two columns),
+// else the system's fixed-pitch face.
+QString cbtStandIn(const QStringList& families);
+
+// Where no installed family is named "CBT", text in that face shows in
+// cbtStandIn of the installed families. The documents keep the name "CBT".
+void showCbtInFixedPitch();
+
+}  // namespace tavelin

@@ -1,0 +1,28 @@
+// The document as a PDF file: for learners without a printer, and for
+// tavelin-sheet. Needs Qt GUI only, no widgets and no display.
+#pragma once
+
+#include <QLocale>
+#include <QPageSize>
+#include <QString>
+#include <QTextDocument>
+
+namespace tavelin {
+
+// Letter in the territories whose paper it is (the Americas from Canada to
+// Chile, and the Philippines), A4 everywhere else.
+QPageSize::PageSizeId paperOf(QLocale::Territory territory);
+
+// The margin on every side of the page.
+inline constexpr qreal kPdfMarginMillimetres = 15;
+
+// Writes the whole document to fileName as a PDF of that paper: the text is
+// real text (it can be selected and searched), in its own colours; every page
+// has a small footer with documentName at the left and "n / N" at the right.
+// An existing file is replaced only once the new one is complete, and only a
+// regular file is replaced. Returns false, with the reason in *reason, when
+// the file cannot be written.
+bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& documentName,
+              const QPageSize& paper, QString* reason = nullptr);
+
+}  // namespace tavelin
