@@ -45,6 +45,7 @@
 #include "app/file_dialog.h"
 #include "app/font_names.h"
 #include "app/icons.h"
+#include "app/pdf_export.h"
 #include "app/printing.h"
 #include "app/reabout.h"
 #include "app/saving.h"
@@ -218,6 +219,13 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   SaveDialog->setFileMode(QFileDialog::AnyFile);
   // The program asks its own overwrite question.
   SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+  PdfDialog = new QFileDialog(this, Texts::tr("Export as PDF"), folder);
+  PdfDialog->setObjectName("PdfDialog");
+  PdfDialog->setNameFilters({Texts::tr("PDF Files (*.pdf)")});
+  PdfDialog->setDefaultSuffix("pdf");
+  PdfDialog->setAcceptMode(QFileDialog::AcceptSave);
+  PdfDialog->setFileMode(QFileDialog::AnyFile);
+  PdfDialog->setOption(QFileDialog::DontConfirmOverwrite);
 
   connect(Editor, &QTextEdit::selectionChanged, this, [this] { run([this] { SelectionChange(); }); });
   // A caret that moves with nothing selected is a selection change too, though Qt
@@ -282,6 +290,9 @@ void TMainForm::createActions() {
   connect(FileSaveAsCmd, &QAction::triggered, this, [this] { run([this] { FileSaveAs(); }); });
   FilePrintSetup = make("FilePrintSetup", Texts::tr("Print Set&up..."), Texts::tr("Print Setup"), {}, -1,
                         &TMainForm::FilePrintSetupExecute);
+  FileExportPdfCmd = make("FileExportPdfCmd", Texts::tr("&Export as PDF..."), Texts::tr("Export PDF"),
+                          QKeySequence("Ctrl+Shift+E"), 14, &TMainForm::FileExportPdf);
+  FileExportPdfCmd->setStatusTip(Texts::tr("Save the document as a PDF file"));
   EditUndoCmd = make("EditUndoCmd", Texts::tr("&Undo"), Texts::tr("Undo the last action"), QKeySequence("Ctrl+Z"), 4,
                      &TMainForm::EditUndo);
   EditCutCmd = make("EditCutCmd", Texts::tr("Cu&t"), Texts::tr("Delete selected item"), QKeySequence("Ctrl+X"), 5,
@@ -349,7 +360,7 @@ void TMainForm::createMenus() {
   FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExportWordsCmd,
                         FileNewSheetFromUnmarkedCmd});
   FileMenu->addSeparator()->setObjectName("N1");
-  FileMenu->addActions({FilePrintSetup, FilePrintCmd});
+  FileMenu->addActions({FilePrintSetup, FileExportPdfCmd, FilePrintCmd});
   FileMenu->addSeparator()->setObjectName("N4");
   FileMenu->addAction(FileExitCmd);
 
@@ -1156,6 +1167,19 @@ void TMainForm::FilePrintSetupExecute() {
   requirePrinter();
   QPageSetupDialog dialog(&printer_, this);
   dialog.exec();
+}
+
+void TMainForm::FileExportPdf() {
+  // A document of its own offers its folder and its name with .pdf; the
+  // document's name and modified state stay as they are.
+  const QFileInfo document(FDocumentName);
+  if (FDocumentName != Texts::tr(kUntitled)) PdfDialog->setDirectory(document.absolutePath());
+  PdfDialog->selectFile(document.completeBaseName() + ".pdf");
+  if (PdfDialog->exec() != QDialog::Accepted || PdfDialog->selectedFiles().isEmpty()) return;
+  const QString name = PdfDialog->selectedFiles().first();
+  if (QFileInfo::exists(name) && confirm(formatMessage(Texts::tr(kOverwrite), name)) != QMessageBox::Yes) return;
+  if (!writePdf(*Editor->document(), name, document.fileName(), QPageSize(paperOf(QLocale().territory()))))
+    throw UserError(formatMessage(Texts::tr("Cannot create file %s"), QFileInfo(name).absoluteFilePath()));
 }
 
 }  // namespace tavelin

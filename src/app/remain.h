@@ -90,9 +90,10 @@ class TMainForm : public QMainWindow {
   TColorBox* ColorBox = nullptr;
   QFileDialog* OpenDialog = nullptr;
   QFileDialog* SaveDialog = nullptr;
+  QFileDialog* PdfDialog = nullptr;
 
   QAction *FileNewCmd, *FileOpenCmd, *FileSaveCmd, *FilePrintCmd, *FileExitCmd, *FileSaveAsCmd,
-      *FilePrintSetup;
+      *FilePrintSetup, *FileExportPdfCmd;
   QAction *EditUndoCmd, *EditCutCmd, *EditCopyCmd, *EditPasteCmd, *EditUseCBTFont;
   QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop, *ViewDefinitions;
   TDefinitionsPanel* Definitions = nullptr;
@@ -107,6 +108,7 @@ class TMainForm : public QMainWindow {
   void FileOpen();
   void FilePrint();
   void FilePrintSetupExecute();
+  void FileExportPdf();
   void FileExit();
   void EditUndo();
   void EditCut();

@@ -65,7 +65,8 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
   };
   EXPECT_EQ(items(window->FileMenu), (QStringList{"&New", "&Open...", "&Save", "Save &As...",
                                                   "Export Words...", "New Sheet from Unmarked Words", "-",
-                                                  "Print Set&up...", "&Print", "-", "E&xit"}));
+                                                  "Print Set&up...", "&Export as PDF...",
+                                                  "&Print", "-", "E&xit"}));
   EXPECT_EQ(items(window->View_MI), (QStringList{"&Title", "Tool Bar", "Status Bar", "-", "Stay On Top ", "Definitions"}));
   EXPECT_EQ(items(window->EditMenu),
             (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Font...", "Use CBT Font",
@@ -81,6 +82,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
       {window->FileExitCmd, "Exit this application", "Alt+X"},
       {window->FileSaveAsCmd, "Save current file under a new name", ""},
       {window->FilePrintSetup, "Print Setup", ""},
+      {window->FileExportPdfCmd, "Save the document as a PDF file", "Ctrl+Shift+E"},
       {window->EditUndoCmd, "Undo the last action", "Ctrl+Z"},
       {window->EditCutCmd, "Delete selected item", "Ctrl+X"},
       {window->EditCopyCmd, "Copy selected item to clipboard", "Ctrl+C"},
@@ -98,6 +100,8 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
     EXPECT_EQ(r.action->statusTip(), r.hint) << r.action->objectName().toStdString();
     EXPECT_EQ(r.action->shortcut().toString(), r.key) << r.action->objectName().toStdString();
   }
+  EXPECT_EQ(window->FileExportPdfCmd->toolTip(), "Export PDF");
+  EXPECT_FALSE(window->FileExportPdfCmd->icon().isNull());
   EXPECT_TRUE(window->ViewTitle->isChecked());
   EXPECT_TRUE(window->ViewToolBar->isChecked());
   EXPECT_TRUE(window->ViewStatusBar->isChecked());

@@ -1,4 +1,5 @@
 #include "app/printing.h"
+#include "pdf_reading.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +22,7 @@ namespace {
 class PrintingTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (QStandardPaths::findExecutable("pdfinfo").isEmpty() ||
-        QStandardPaths::findExecutable("pdftotext").isEmpty())
-      GTEST_SKIP() << "poppler-utils are not installed";
+    if (!poppler::havePoppler()) GTEST_SKIP() << "poppler-utils are not installed";
     ASSERT_TRUE(dir_.isValid());
   }
 
@@ -36,21 +35,11 @@ class PrintingTest : public testing::Test {
   }
 
   static QString run(const QString& program, const QStringList& args) {
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(30000)) return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return QString::fromUtf8(poppler::runTool(program, args));
   }
-
-  std::optional<QString> info(const QString& field) const {
-    const QRegularExpression line("^" + field + ":\\s*(.*)$", QRegularExpression::MultilineOption);
-    const auto match = line.match(run("pdfinfo", {path_}));
-    if (!match.hasMatch()) return std::nullopt;
-    return match.captured(1).trimmed();
-  }
-
-  int pages() const { return info("Pages").value_or("-1").toInt(); }
-  QString text() const { return run("pdftotext", {"-layout", path_, "-"}); }
+  std::optional<QString> info(const QString& field) const { return poppler::pdfInfo(path_, field); }
+  int pages() const { return poppler::pdfPages(path_); }
+  QString text() const { return poppler::pdfText(path_); }
 
   QTemporaryDir dir_;
   QString path_;
