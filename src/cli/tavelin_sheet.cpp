@@ -1,5 +1,5 @@
 // tavelin-sheet: turns a word list into its study sheet on the command line,
-// as text on standard output or as an RTF document; prints the text of a document.
+// as text on standard output, as an RTF document or as a PDF; prints the text of a document.
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -14,6 +14,9 @@
 #include "core/rich_text.h"
 #include "core/rtf_writer.h"
 #include "core/study_sheet.h"
+#ifdef TAVELIN_SHEET_PDF
+#include "cli/sheet_pdf.h"
+#endif
 
 namespace {
 
@@ -42,6 +45,11 @@ constexpr const char* kUsage =
     "  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)\n"
     "                 instead; an existing SHEET.rtf is replaced only once the\n"
     "                 new one is complete\n"
+#ifdef TAVELIN_SHEET_PDF
+    "  -o SHEET.pdf   write the sheet as a PDF, as File > Export as PDF does: A4\n"
+    "                 or Letter by the locale, the list's name and the page\n"
+    "                 number at the foot of every page; needs no display\n"
+#endif
     "  --text FILE    print the text of FILE as Tavelin opens it as a document:\n"
     "                 RTF by its content, else plain text; UTF-8, one line per\n"
     "                 paragraph, a line break inside a paragraph as a line end,\n"
@@ -148,7 +156,18 @@ int main(int argc, char** argv) {
     return tavelin::cli::writeStandardOutput(sheet);
   }
 
-  const std::string rtf = tavelin::writeRtf(sheetDocument(tavelin::studySheetLines(file.bytes)));
+  const tavelin::Document sheet = sheetDocument(tavelin::studySheetLines(file.bytes));
+#ifdef TAVELIN_SHEET_PDF
+  if (tavelin::isPdfName(output)) {
+    std::string reason;
+    const std::size_t slash = input.find_last_of('/');
+    if (tavelin::writeSheetPdf(sheet, output, slash == std::string::npos ? input : input.substr(slash + 1), &reason))
+      return 0;
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, output.c_str(), reason.c_str());
+    return kExitFailure;
+  }
+#endif
+  const std::string rtf = tavelin::writeRtf(sheet);
   if (const int error = tavelin::writeFileSafely(output, rtf).error) {
     report(output, error);
     return kExitFailure;
