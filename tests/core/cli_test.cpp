@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -382,6 +386,61 @@ TEST_F(CliTest, StatsAndWordsByMark) {
   const RunResult help = run({"--help"});
   EXPECT_NE(help.out.find("tavelin-sheet --stats FILE"), std::string::npos);
   EXPECT_NE(help.out.find("tavelin-sheet --words MARK [--unique] FILE"), std::string::npos);
+}
+
+bool havePoppler() { return std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") == 0; }
+
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+  }
+  return out;
+}
+
+// -o SHEET.pdf writes the sheet as a PDF, without a display (none is reachable here),
+// on the paper of the locale, with the list's name and the page in every footer.
+TEST_F(CliTest, WritesPdfByTheExtension) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils are not installed (./test installs them)";
+  struct Case {
+    const char* locale;
+    const char* name;
+    const char* pageSize;
+  };
+  const Case cases[] = {{"en_US.UTF-8", "sheet.pdf", "612 x 792 pts (letter)"},
+                        {"de_DE.UTF-8", "SHEET.PDF", "595 x 842 pts (A4)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locale);
+    const std::string pdf = (dir_ / c.name).string();
+    ::setenv("LC_ALL", c.locale, 1);
+    ::setenv("DISPLAY", ":99", 1);
+    ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const RunResult r = run({words_, "-o", pdf});
+    ::unsetenv("LC_ALL");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string info = commandOutput("pdfinfo '" + pdf + "'");
+    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Page size:       " + std::string(c.pageSize)), std::string::npos) << info;
+    // The words of the rows and of the footer, each once.
+    const std::string boxes = commandOutput("pdftotext -bbox '" + pdf + "' -");
+    const std::regex word("<word [^>]*>([^<]*)</word>");
+    std::vector<std::string> seen;
+    for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
+      seen.push_back((*it)[1]);
+    std::vector<std::string> expected = {"001", "abate", "aberrant", "abscond", "internationalizationad", "hoc",
+                                         "zeal", "verisimilitudinously", "x", "words.txt", "1", "/", "1"};
+    std::sort(seen.begin(), seen.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+  }
+  const RunResult failed = run({words_, "-o", (dir_ / "no-such-dir" / "sheet.pdf").string()});
+  EXPECT_EQ(failed.exitCode, 1);
+  EXPECT_NE(failed.err.find("sheet.pdf: No such file or directory"), std::string::npos) << failed.err;
 }
 
 }  // namespace
