@@ -1,0 +1,107 @@
+// "Use CBT Font" lines the sheet's columns up on a system without a face
+// named CBT: the face shows in a fixed-pitch one, the document keeps "CBT".
+#include "app/cbt_face.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <map>
+
+#include "window_fixture.h"
+
+namespace tavelin::testing {
+namespace {
+
+bool coversChinese(const QString& family) {
+  return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
+}
+
+// Whether some installed face has fixed-pitch letters and Chinese characters two letters wide.
+bool wideFixedPitchInstalled() {
+  for (const QString& family : QFontDatabase::families()) {
+    if (!coversChinese(family)) continue;
+    QFont font(family);
+    font.setPixelSize(40);
+    const QFontMetricsF m(font);
+    if (m.horizontalAdvance('i') == m.horizontalAdvance('M') &&
+        m.horizontalAdvance(QChar(0x4E2D)) == 2 * m.horizontalAdvance('M'))
+      return true;
+  }
+  return false;
+}
+
+// The left edge, in the editor, of every word of every row that starts a
+// column (at 9, 29, 49, 69 columns in), by column.
+std::map<int, std::vector<int>> columnEdges(TRichEdit& editor) {
+  std::map<int, std::vector<int>> edges;
+  for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next()) {
+    const QString row = b.text();
+    int width = 0;  // in columns: wide characters count two
+    for (int i = 0; i < row.size(); ++i) {
+      const bool starts = row[i] != ' ' && (i == 0 || row[i - 1] == ' ');
+      if (starts && width >= 9 && (width - 9) % 20 == 0) {
+        QTextCursor c(b);
+        c.setPosition(b.position() + i);
+        edges[(width - 9) / 20].push_back(editor.cursorRect(c).left());
+      }
+      width += QChar::isHighSurrogate(row[i].unicode()) ? 0 : (row[i].unicode() >= 0x1100 ? 2 : 1);
+    }
+  }
+  return edges;
+}
+
+void expectColumnsLineUp(TRichEdit& editor) {
+  const auto edges = columnEdges(editor);
+  ASSERT_EQ(edges.size(), 4u);
+  for (const auto& [column, lefts] : edges) {
+    ASSERT_GE(lefts.size(), 2u);
+    EXPECT_EQ(*std::min_element(lefts.begin(), lefts.end()), *std::max_element(lefts.begin(), lefts.end()))
+        << "column " << column;
+  }
+}
+
+TEST(CbtFace, StandsInWithAFixedPitchFacePreferringOneForWideCharacters) {
+  const QString plain = cbtStandIn({});
+  EXPECT_TRUE(QFontInfo(QFont(plain)).fixedPitch()) << plain.toStdString();
+  // Faces without wide characters, proportional ones too, are passed over.
+  EXPECT_EQ(cbtStandIn({"DejaVu Sans", "DejaVu Sans Mono"}), plain);
+  if (!wideFixedPitchInstalled()) GTEST_SKIP() << "no fixed-pitch face with wide characters is installed";
+  const QString chosen = cbtStandIn(QFontDatabase::families());
+  EXPECT_TRUE(coversChinese(chosen)) << chosen.toStdString();
+  QFont font(chosen);
+  font.setPixelSize(40);
+  const QFontMetricsF m(font);
+  EXPECT_EQ(m.horizontalAdvance(QChar(0x4E2D)), 2 * m.horizontalAdvance('M')) << chosen.toStdString();
+}
+
+class CbtSheetTest : public WindowTest {};
+
+TEST_F(CbtSheetTest, F6LinesTheColumnsUpAndTheNameStaysCbt) {
+  ASSERT_FALSE(QFontDatabase::families().contains("CBT", Qt::CaseInsensitive)) << "this system has a CBT face";
+  QByteArray list;
+  for (int i = 0; i < 40; ++i) list += QByteArray(1 + i % 13, "iMlW"[i % 4]) + '\n';
+  openWordList(write("words.txt", list));
+  window->EditUseCBTFont->trigger();
+  expectColumnsLineUp(*window->Editor);
+  QTextCursor c(window->Editor->document());
+  c.movePosition(QTextCursor::NextCharacter);
+  EXPECT_EQ(c.charFormat().fontFamilies().toStringList(), QStringList{"CBT"});
+  EXPECT_EQ(window->FontName->currentIndex(), -1);
+  // What the face shows in is the stand-in.
+  EXPECT_EQ(QFontInfo(c.charFormat().font()).family(), cbtStandIn(QFontDatabase::families()));
+}
+
+TEST_F(CbtSheetTest, WideWordsLineUpWhenTheFaceHasThem) {
+  if (!wideFixedPitchInstalled()) GTEST_SKIP() << "no fixed-pitch face with wide characters is installed";
+  openWordList(write("words.txt", QString::fromUtf8("\xE4\xB8\xAD\xE6\x96\x87\nabate\nMMMM\n"
+                                                    "\xE6\xB1\x89\xE5\xAD\x97\xE8\xAF\x8D\nil\nzeal\nWW\nx\n")
+                                      .toUtf8()));
+  window->EditUseCBTFont->trigger();
+  expectColumnsLineUp(*window->Editor);
+}
+
+}  // namespace
+}  // namespace tavelin::testing
