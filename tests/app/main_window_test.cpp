@@ -3,6 +3,7 @@
 #include <QFontInfo>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QUrl>
@@ -358,7 +359,9 @@ TEST_F(WindowTest, TheFileDialogsProposeTheLastFileChosenInThemInItsFolder) {
       QMetaObject::invokeMethod(d, "accept");
     });
   };
-  const QString programFolder = QFileInfo(QCoreApplication::applicationDirPath()).absoluteFilePath();
+  // The tests run from the build tree, so the dialogs start in the documents folder, or home.
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString programFolder = QFileInfo(QFileInfo(documents).isDir() ? documents : QDir::homePath()).absoluteFilePath();
   QDir(dir.path()).mkdir("sheets");
   const QString folder = QFileInfo(path("sheets")).absoluteFilePath();
   const QString rtfFilter = "Rich Text Files (*.RTF)", textFilter = "Text Files (*.TXT)";
