@@ -1,24 +1,35 @@
 #include "cli/sheet_pdf.h"
 
-#include <QFile>
-#include <QGuiApplication>
-#include <QLocale>
-#include <QTextDocument>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <cctype>
-
-#include "app/document_bridge.h"
-#include "app/pdf_export.h"
+#include <climits>
 
 namespace tavelin {
 
 namespace {
 
-// Qt's own notes (a missing runtime folder and the like) are no business of
-// the command line's; real failures come back as the program's messages.
-void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtFatalMsg) std::fprintf(stderr, "tavelin-sheet: %s\n", qPrintable(message));
+#ifdef TAVELIN_SHEET_PDF
+using Entry = decltype(&tavelinWriteSheetPdf);
+
+// The module beside the program (the build tree), or where it is installed.
+Entry loadEntry(std::string* reason) {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string folder = n > 0 ? std::string(self, std::size_t(n)) : std::string();
+  folder = folder.substr(0, folder.find_last_of('/') + 1);
+  std::string error;
+  for (const std::string& candidate : {folder + TAVELIN_PDF_MODULE, folder + TAVELIN_PDF_MODULE_INSTALLED}) {
+    if (void* module = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+      if (auto entry = reinterpret_cast<Entry>(::dlsym(module, "tavelinWriteSheetPdf"))) return entry;
+    }
+    if (error.empty()) error = ::dlerror();
+  }
+  if (reason) *reason = "PDF output is not available: " + error;
+  return nullptr;
 }
+#endif
 
 }  // namespace
 
@@ -31,21 +42,14 @@ bool isPdfName(const std::string& path) {
 
 bool writeSheetPdf(const Document& sheet, const std::string& path, const std::string& documentName,
                    std::string* reason) {
-  // Fonts and pages need Qt's GUI, not a screen.
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qInstallMessageHandler(keepQtQuiet);
-  int argc = 1;
-  char name[] = "tavelin-sheet";
-  char* argv[] = {name, nullptr};
-  QGuiApplication app(argc, argv);
-
-  QTextDocument doc;
-  fillTextDocument(doc, sheet);
-  QString why;
-  const bool ok = writePdf(doc, QFile::decodeName(path.c_str()), QFile::decodeName(documentName.c_str()),
-                           QPageSize(paperOf(QLocale().territory())), &why);
-  if (!ok && reason) *reason = why.toStdString();
-  return ok;
+#ifdef TAVELIN_SHEET_PDF
+  const Entry entry = loadEntry(reason);
+  return entry && entry(&sheet, path.c_str(), documentName.c_str(), reason);
+#else
+  (void)sheet, (void)path, (void)documentName;
+  if (reason) *reason = "this tavelin-sheet was built without PDF output";
+  return false;
+#endif
 }
 
 }  // namespace tavelin

@@ -1,5 +1,6 @@
 // tavelin-sheet's PDF output: the sheet as File > Export as PDF writes it,
-// with no display. Only this path starts Qt.
+// with no display. The Qt part is a module of its own, loaded only for a PDF,
+// so that text and RTF output start without Qt's libraries.
 #pragma once
 
 #include <string>
@@ -12,8 +13,12 @@ namespace tavelin {
 bool isPdfName(const std::string& path);
 
 // Writes the sheet to path, with documentName in the footer; false, with the
-// reason, when the file cannot be written.
+// reason, when the file cannot be written or the PDF module cannot be loaded.
 bool writeSheetPdf(const Document& sheet, const std::string& path, const std::string& documentName,
                    std::string* reason);
 
 }  // namespace tavelin
+
+// The module's one entry, looked up by this name.
+extern "C" bool tavelinWriteSheetPdf(const tavelin::Document* sheet, const char* path, const char* documentName,
+                                     std::string* reason);

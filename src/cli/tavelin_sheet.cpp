@@ -7,6 +7,7 @@
 
 #include "cli/cli_output.h"
 #include "cli/define_command.h"
+#include "cli/sheet_pdf.h"
 #include "cli/text_command.h"
 #include "cli/word_commands.h"
 #include "core/file_read.h"
@@ -14,9 +15,6 @@
 #include "core/rich_text.h"
 #include "core/rtf_writer.h"
 #include "core/study_sheet.h"
-#ifdef TAVELIN_SHEET_PDF
-#include "cli/sheet_pdf.h"
-#endif
 
 namespace {
 
@@ -157,7 +155,6 @@ int main(int argc, char** argv) {
   }
 
   const tavelin::Document sheet = sheetDocument(tavelin::studySheetLines(file.bytes));
-#ifdef TAVELIN_SHEET_PDF
   if (tavelin::isPdfName(output)) {
     std::string reason;
     const std::size_t slash = input.find_last_of('/');
@@ -166,7 +163,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s: %s\n", kProgram, output.c_str(), reason.c_str());
     return kExitFailure;
   }
-#endif
   const std::string rtf = tavelin::writeRtf(sheet);
   if (const int error = tavelin::writeFileSafely(output, rtf).error) {
     report(output, error);

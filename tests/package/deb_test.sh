@@ -52,6 +52,11 @@ for p in tavelin tavelin-sheet; do
 done
 first=$("$usr/bin/tavelin-sheet" "$usr/share/tavelin/samples/gre-words.txt" | head -n 1)
 [[ "$first" == "   001   "* ]] || fail "the installed sample's sheet begins '$first'"
+# The PDF output's module is in the package and found from the installed program.
+env -u DISPLAY "$usr/bin/tavelin-sheet" "$usr/share/tavelin/samples/gre-words.txt" -o "$work/sheet.pdf" ||
+  fail "the installed tavelin-sheet wrote no PDF"
+pages=$(pdfinfo "$work/sheet.pdf" | sed -n 's/^Pages: *//p')
+[ "${pages:-0}" -ge 1 ] || fail "the installed tavelin-sheet's PDF has no pages"
 
 # Desktop entry: valid, opens RTF and plain text, and its program is installed.
 desktops=("$usr"/share/applications/*.desktop)

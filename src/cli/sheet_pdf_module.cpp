@@ -1,0 +1,45 @@
+#include "cli/sheet_pdf.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QTextDocument>
+
+#include <cstdio>
+
+#include "app/document_bridge.h"
+#include "app/pdf_export.h"
+
+namespace tavelin {
+
+namespace {
+
+// Qt's own notes (a missing runtime folder and the like) are no business of
+// the command line's; real failures come back as the program's messages.
+void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtFatalMsg) std::fprintf(stderr, "tavelin-sheet: %s\n", qPrintable(message));
+}
+
+}  // namespace
+
+}  // namespace tavelin
+
+extern "C" bool tavelinWriteSheetPdf(const tavelin::Document* sheet, const char* path, const char* documentName,
+                                     std::string* reason) {
+  using namespace tavelin;
+  // Fonts and pages need Qt's GUI, not a screen.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  qInstallMessageHandler(keepQtQuiet);
+  int argc = 1;
+  char name[] = "tavelin-sheet";
+  char* argv[] = {name, nullptr};
+  QGuiApplication app(argc, argv);
+
+  QTextDocument doc;
+  fillTextDocument(doc, *sheet);
+  QString why;
+  const bool ok = writePdf(doc, QFile::decodeName(path), QFile::decodeName(documentName),
+                           QPageSize(paperOf(QLocale().territory())), &why);
+  if (!ok && reason) *reason = why.toStdString();
+  return ok;
+}
