@@ -479,5 +479,25 @@
         <source>Known %1 · Well known %2 · Unmarked %3</source>
         <translation>认识 %1 · 熟悉 %2 · 未标记 %3</translation>
     </message>
+    <message>
+        <source>Export as PDF</source>
+        <translation>导出为 PDF</translation>
+    </message>
+    <message>
+        <source>PDF Files (*.pdf)</source>
+        <translation>PDF 文件 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>&amp;Export as PDF...</source>
+        <translation>导出为 PDF(&amp;E)...</translation>
+    </message>
+    <message>
+        <source>Export PDF</source>
+        <translation>导出 PDF</translation>
+    </message>
+    <message>
+        <source>Save the document as a PDF file</source>
+        <translation>将文档保存为 PDF 文件</translation>
+    </message>
 </context>
 </TS>

@@ -35,6 +35,9 @@ dpkg-deb -f "$deb" Recommends | grep -q wordnet-base || fail "Recommends lacks w
 
 root=$work/root
 dpkg -x "$deb" "$root"
+# fontconfig finds the CBT alias through the link Debian's font packages use.
+[ "$(readlink "$root/etc/fonts/conf.d/30-tavelin-cbt.conf")" = /usr/share/fontconfig/conf.avail/30-tavelin-cbt.conf ] ||
+  fail "the CBT alias is not linked into /etc/fonts/conf.d"
 usr=$root/usr
 unset LD_LIBRARY_PATH QT_QPA_PLATFORM WAYLAND_DISPLAY
 
