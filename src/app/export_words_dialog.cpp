@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "app/errors.h"
+#include "app/file_dialog.h"
 #include "app/translation.h"
 
 namespace tavelin {
@@ -65,7 +66,7 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
 }
 
 QString askExportFile(QWidget* parent) {
-  QFileDialog dialog(parent, Texts::tr("Export Words"), QCoreApplication::applicationDirPath());
+  QFileDialog dialog(parent, Texts::tr("Export Words"), dialogStartFolder());
   dialog.setObjectName("ExportDialog");
   dialog.setNameFilters({Texts::tr("Text Files (*.TXT)")});
   dialog.setDefaultSuffix("txt");

@@ -1,8 +1,23 @@
 #include "app/file_dialog.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+
+#include "core/start_folder.h"
 
 namespace tavelin {
+
+QString dialogStartFolder() {
+  const auto local = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
+  return QFile::decodeName(
+      tavelin::dialogStartFolder(local(QCoreApplication::applicationDirPath()),
+                                 local(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
+                                 local(QDir::homePath()))
+          .c_str());
+}
 
 TFileDialog::TFileDialog(QWidget* parent, const QString& caption, const QString& folder)
     : QFileDialog(parent, caption, folder) {}

@@ -7,6 +7,10 @@
 
 namespace tavelin {
 
+// Where the program's file dialogs start: its own folder, or the user's
+// documents (or home) when that folder is a build tree or cannot be written to.
+QString dialogStartFolder();
+
 class TFileDialog : public QFileDialog {
   Q_OBJECT
  public:

@@ -135,16 +135,6 @@ QWidget* toolGap(const QString& name, bool divider) {
   return w;
 }
 
-// The program's folder, or the user's documents (or home) when that folder is
-// a build tree or cannot be written to.
-QString dialogFolder() {
-  const auto local = [](const QString& path) { return QFile::encodeName(path).toStdString(); };
-  return QFile::decodeName(dialogStartFolder(local(QCoreApplication::applicationDirPath()),
-                                             local(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)),
-                                             local(QDir::homePath()))
-                               .c_str());
-}
-
 }  // namespace
 
 QString formatMessage(const QString& pattern, const QString& argument) {
@@ -204,7 +194,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   });
 
   showCbtInFixedPitch();
-  const QString folder = dialogFolder();
+  const QString folder = dialogStartFolder();
   OpenDialog = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
   OpenDialog->setObjectName("OpenDialog");
   OpenDialog->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Word List Files (*.TXT)")});
