@@ -132,16 +132,6 @@ class QtFormatCache {
   std::unordered_map<CharFormat, QTextCharFormat, CharFormatHash>::iterator last_ = entries_.end();
 };
 
-bool hasText(const Paragraph& p, const Run** first) {
-  for (const Run& r : p.runs) {
-    if (!r.text.empty()) {
-      *first = &r;
-      return true;
-    }
-  }
-  return false;
-}
-
 qreal pointSizeOf(const QTextCharFormat& f, const QFont& documentDefaultFont) {
   if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0) return f.fontPointSize();
   if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
@@ -228,43 +218,96 @@ Alignment alignmentFromQt(Qt::Alignment alignment) {
   return Alignment::Left;
 }
 
-void fillTextDocument(QTextDocument& out, const Document& doc) {
-  UndoSuspended noUndo(out);
-  out.clear();
-  const QTextBlockFormat blockFormats[] = {toQt(Alignment::Left), toQt(Alignment::Right),
-                                           toQt(Alignment::Center), toQt(Alignment::Justify)};
+// What is held of a paragraph before its block goes in: its alignment is known
+// only at its end, so a longer paragraph goes in left-aligned and is set right then.
+constexpr std::size_t kHeldRuns = 4096;
+constexpr std::size_t kHeldBytes = std::size_t(1) << 20;
+
+struct TextDocumentFiller::State {
+  explicit State(QTextDocument& d) : noUndo(d), cursor(&d) {}
+
+  struct HeldRun {
+    std::string text;
+    const QTextCharFormat* format;
+  };
+
+  UndoSuspended noUndo;
+  QTextCursor cursor;
+  const QTextBlockFormat blockFormats[4] = {toQt(Alignment::Left), toQt(Alignment::Right),
+                                            toQt(Alignment::Center), toQt(Alignment::Justify)};
   QtFormatCache formats;
   // An empty paragraph types in the format that was in effect before it, as
   // after \par in RTF.
   QTextCharFormat current;
-  std::string text;
-
-  QTextCursor cursor(&out);
-  cursor.beginEditBlock();
+  std::string converted;
+  std::vector<HeldRun> held;
+  std::size_t heldBytes = 0;
   bool firstBlock = true;
-  for (const Paragraph& p : doc.paragraphs) {
-    const Run* firstRun = nullptr;
-    const QTextCharFormat blockCharFormat = hasText(p, &firstRun) ? formats.get(firstRun->format)
-                                                                  : current;
-    const QTextBlockFormat& blockFormat = blockFormats[static_cast<int>(p.alignment)];
+  bool blockOpen = false;
+  Alignment openAlignment = Alignment::Left;
+
+  const QTextBlockFormat& blockFormat(Alignment a) const { return blockFormats[static_cast<int>(a)]; }
+
+  // Starts the paragraph's block, in the format of its first text.
+  void openBlock(Alignment alignment) {
+    const QTextCharFormat blockCharFormat = held.empty() ? current : *held.front().format;
     if (firstBlock) {
-      cursor.setBlockFormat(blockFormat);
+      cursor.setBlockFormat(blockFormat(alignment));
       cursor.setBlockCharFormat(blockCharFormat);
       firstBlock = false;
     } else {
-      cursor.insertBlock(blockFormat, blockCharFormat);
+      cursor.insertBlock(blockFormat(alignment), blockCharFormat);
     }
-    for (const Run& r : p.runs) {
-      if (r.text.empty()) continue;
-      text.clear();
-      appendBlockText(text, r.text);
-      if (text.empty()) continue;
-      const QTextCharFormat& f = formats.get(r.format);
-      cursor.insertText(qtString(text), f);
-      current = f;
-    }
+    blockOpen = true;
+    openAlignment = alignment;
+    for (const HeldRun& r : held) insert(r.text, *r.format);
+    held.clear();
+    heldBytes = 0;
   }
-  cursor.endEditBlock();
+
+  void insert(std::string_view text, const QTextCharFormat& f) {
+    converted.clear();
+    appendBlockText(converted, text);
+    if (converted.empty()) return;
+    cursor.insertText(qtString(converted), f);
+    current = f;
+  }
+};
+
+TextDocumentFiller::TextDocumentFiller(QTextDocument& out) {
+  // Undo is off before the old content goes, so clearing records nothing either.
+  d_ = std::make_unique<State>(out);
+  out.clear();
+  d_->cursor = QTextCursor(&out);
+  d_->cursor.beginEditBlock();
+}
+
+TextDocumentFiller::~TextDocumentFiller() { d_->cursor.endEditBlock(); }
+
+void TextDocumentFiller::run(std::string&& text, const CharFormat& format) {
+  if (text.empty()) return;
+  const QTextCharFormat& f = d_->formats.get(format);
+  if (d_->blockOpen) {
+    d_->insert(text, f);
+    return;
+  }
+  d_->heldBytes += text.size();
+  d_->held.push_back({std::move(text), &f});
+  if (d_->held.size() >= kHeldRuns || d_->heldBytes >= kHeldBytes) d_->openBlock(Alignment::Left);
+}
+
+void TextDocumentFiller::endParagraph(Alignment alignment) {
+  if (!d_->blockOpen) d_->openBlock(alignment);
+  else if (alignment != d_->openAlignment) d_->cursor.setBlockFormat(d_->blockFormat(alignment));
+  d_->blockOpen = false;
+}
+
+void fillTextDocument(QTextDocument& out, const Document& doc) {
+  TextDocumentFiller fill(out);
+  for (const Paragraph& p : doc.paragraphs) {
+    for (const Run& r : p.runs) fill.run(std::string(r.text), r.format);
+    fill.endParagraph(p.alignment);
+  }
 }
 
 Document documentFromText(const QTextDocument& doc) {
@@ -308,24 +351,40 @@ Paragraph paragraphFromBlock(const QTextBlock& block) {
 
 void fillWithLines(QTextDocument& out, const std::vector<std::string>& utf8Lines,
                    const QTextCharFormat& format, bool endWithEmptyLine) {
+  fillWithLines(
+      out,
+      [&utf8Lines](const std::function<void(std::string_view)>& line) {
+        for (const std::string& l : utf8Lines) line(l);
+      },
+      format, endWithEmptyLine);
+}
+
+void fillWithLines(QTextDocument& out, const LineSource& lines, const QTextCharFormat& format,
+                   bool endWithEmptyLine) {
+  // The text goes in by pieces of about this size; the cursor splits each piece
+  // at its separators into blocks that all take `format` as their block
+  // character format, and a piece that ends inside a line is continued by the next.
+  constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
   UndoSuspended noUndo(out);
   out.clear();
-  size_t bytes = 0;
-  for (const std::string& line : utf8Lines) bytes += line.size() + 3;
-  std::string all;
-  all.reserve(bytes + 3);
-  for (size_t i = 0; i < utf8Lines.size(); ++i) {
-    if (i) all += kParagraphSeparatorUtf8;
-    appendBlockText(all, utf8Lines[i]);
-  }
-  if (endWithEmptyLine && !utf8Lines.empty()) all += kParagraphSeparatorUtf8;
-
-  // One insert: the cursor splits the text at each separator into blocks that all
-  // take `format` as their block character format.
   QTextCursor cursor(&out);
   cursor.beginEditBlock();
   cursor.setBlockCharFormat(format);
-  cursor.insertText(qtString(all), format);
+  std::string piece;
+  piece.reserve(kPieceBytes + kPieceBytes / 4);
+  bool any = false;
+  const auto insertPiece = [&] {
+    if (!piece.empty()) cursor.insertText(qtString(piece), format);
+    piece.clear();
+  };
+  lines([&](std::string_view line) {
+    if (any) piece += kParagraphSeparatorUtf8;
+    any = true;
+    appendBlockText(piece, line);
+    if (piece.size() >= kPieceBytes) insertPiece();
+  });
+  if (endWithEmptyLine && any) piece += kParagraphSeparatorUtf8;
+  insertPiece();
   cursor.endEditBlock();
 }
 

@@ -2,6 +2,8 @@
 // that knows both. Everything else in the app hands models or QTextDocuments to it.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,24 @@ inline constexpr int CharsetProperty = QTextFormat::UserProperty + 1;
 // The undo history of `out` is left empty.
 void fillTextDocument(QTextDocument& out, const Document& doc);
 
+// Fills a detached QTextDocument as a reader hands it the model, the same as
+// fillTextDocument does with the whole model; clears it first. Each paragraph
+// is held until it ends or grows long, so the model is never there whole.
+class TextDocumentFiller : public DocumentSink {
+ public:
+  explicit TextDocumentFiller(QTextDocument& out);
+  ~TextDocumentFiller() override;
+  TextDocumentFiller(const TextDocumentFiller&) = delete;
+  TextDocumentFiller& operator=(const TextDocumentFiller&) = delete;
+
+  void run(std::string&& text, const CharFormat& format) override;
+  void endParagraph(Alignment alignment) override;
+
+ private:
+  struct State;
+  std::unique_ptr<State> d_;
+};
+
 // Reads the model back from a QTextDocument: one paragraph per block, runs
 // normalized (no empty runs, no neighbours of one format). Images are dropped.
 Document documentFromText(const QTextDocument& doc);
@@ -44,6 +64,11 @@ inline std::u16string_view utf16Of(const QString& s) {
 // there continues in it.
 void fillWithLines(QTextDocument& out, const std::vector<std::string>& utf8Lines,
                    const QTextCharFormat& format, bool endWithEmptyLine);
+// The same with the lines as they come: `lines` calls its argument with each
+// line in turn. The lines go in by pieces, so no copy of all of them is made.
+using LineSource = std::function<void(const std::function<void(std::string_view)>&)>;
+void fillWithLines(QTextDocument& out, const LineSource& lines, const QTextCharFormat& format,
+                   bool endWithEmptyLine);
 
 // Size, weight, italic, underline and strike-out are always set, so the text does
 // not lean on the document's default font. An empty face sets no family, and

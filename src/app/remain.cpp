@@ -693,7 +693,8 @@ void TMainForm::convertWordListBytes(const std::string& bytes) {
   // so a failure leaves the document as it was.
   QTextDocument* doc = Editor->newDocument();
   try {
-    fillWithLines(*doc, studySheetLines(bytes), f, true);
+    fillWithLines(
+        *doc, [&bytes](const auto& line) { forEachStudySheetRow(bytes, line); }, f, true);
   } catch (...) {
     delete doc;
     throw;
@@ -705,11 +706,13 @@ void TMainForm::convertWordListBytes(const std::string& bytes) {
 void TMainForm::loadDocument(const std::string& bytes) {
   QTextDocument* doc = Editor->newDocument();
   try {
-    const LoadedDocument loaded = loadDocumentBytes(bytes);
-    if (loaded.rtf)
-      fillTextDocument(*doc, loaded.read.document);
-    else
-      fillWithLines(*doc, loaded.lines, Editor->defaultFormat(), false);
+    LoadedDocument loaded;
+    {
+      // The reader fills the editor's document as it goes, without a whole model in between.
+      TextDocumentFiller fill(*doc);
+      loaded = loadDocumentBytes(bytes, fill);
+    }
+    if (!loaded.rtf) fillWithLines(*doc, loaded.lines, Editor->defaultFormat(), false);
   } catch (const std::exception&) {
     delete doc;
     throw UserError(Texts::tr("Failed to Load Stream"));

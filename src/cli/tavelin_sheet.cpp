@@ -72,24 +72,43 @@ constexpr const char* kUsage =
     "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for\n"
     "wrong usage.\n";
 
-tavelin::Document sheetDocument(const std::vector<std::string>& rows) {
+tavelin::Document sheetDocument(std::string_view wordList) {
   tavelin::CharFormat format;
   format.fontName = kSheetFace;
   format.halfPoints = kSheetHalfPoints;
   format.bold = true;
   format.color = tavelin::TextColor::rgb(0, 0, 0);
 
-  tavelin::Document doc;
-  doc.paragraphs.clear();
-  doc.paragraphs.reserve(rows.size() + 1);
-  for (const std::string& row : rows) {
-    tavelin::Paragraph paragraph;
-    paragraph.runs.push_back({row, format});
-    doc.paragraphs.push_back(std::move(paragraph));
-  }
+  // Row by row into the document: no list of all rows beside it.
+  tavelin::DocumentBuilder doc;
+  tavelin::forEachStudySheetRow(wordList, [&](std::string_view row) {
+    doc.run(std::string(row), format);
+    doc.endParagraph(tavelin::Alignment::Left);
+  });
   // The editor's sheet ends with a line break after its last row.
-  doc.paragraphs.emplace_back();
-  return doc;
+  doc.endParagraph(tavelin::Alignment::Left);
+  return doc.take();
+}
+
+// Writes the sheet's rows to standard output, each with its line end, in
+// pieces as they come; 0, or kExitFailure once a write failed.
+int writeSheetText(std::string_view wordList) {
+  constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
+  std::string piece;
+  int status = 0;
+  bool any = false;
+  tavelin::forEachStudySheetRow(wordList, [&](std::string_view row) {
+    any = true;
+    if (status != 0) return;
+    piece += row;
+    piece += '\n';
+    if (piece.size() >= kPieceBytes) {
+      status = tavelin::cli::writeStandardOutput(piece);
+      piece.clear();
+    }
+  });
+  if (!any) piece += '\n';
+  return status != 0 ? status : tavelin::cli::writeStandardOutput(piece);
 }
 
 }  // namespace
@@ -148,13 +167,9 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
 
-  if (!haveOutput) {
-    std::string sheet = tavelin::studySheetText(file.bytes);
-    sheet += '\n';
-    return tavelin::cli::writeStandardOutput(sheet);
-  }
+  if (!haveOutput) return writeSheetText(file.bytes);
 
-  const tavelin::Document sheet = sheetDocument(tavelin::studySheetLines(file.bytes));
+  const tavelin::Document sheet = sheetDocument(file.bytes);
   if (tavelin::isPdfName(output)) {
     std::string reason;
     const std::size_t slash = input.find_last_of('/');

@@ -5,11 +5,18 @@
 
 namespace tavelin {
 
-LoadedDocument loadDocumentBytes(std::string_view bytes) {
+LoadedDocument loadDocumentBytes(std::string_view bytes, DocumentSink& rtfSink) {
   LoadedDocument loaded;
-  loaded.read = readRtf(bytes);
+  loaded.read = readRtf(bytes, rtfSink);
   loaded.rtf = loaded.read.status != RtfStatus::NotRtf;
   if (!loaded.rtf) loaded.lines = plainTextLines(bytes);
+  return loaded;
+}
+
+LoadedDocument loadDocumentBytes(std::string_view bytes) {
+  DocumentBuilder builder;
+  LoadedDocument loaded = loadDocumentBytes(bytes, builder);
+  if (loaded.rtf) loaded.read.document = builder.take();
   return loaded;
 }
 

@@ -25,6 +25,8 @@ struct LoadedDocument {
 // The content as the editor loads it. This is not the word-list test: a word list loads
 // as the plain text it holds.
 LoadedDocument loadDocumentBytes(std::string_view bytes);
+// The same with RTF read into `rtfSink` as it goes; the read's document stays empty.
+LoadedDocument loadDocumentBytes(std::string_view bytes, DocumentSink& rtfSink);
 
 struct DocumentFileResult {
   int error = 0;  // as readWholeFile gives it

@@ -2,7 +2,10 @@
 // paragraphs of runs, each run with one character format. UTF-8 text throughout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,8 +49,40 @@ struct TextColor {
   }
 };
 
+// A face name, UTF-8, shared by every format that names it: a document has a
+// few faces and millions of runs, and each run's format holds one pointer, not
+// a copy of the name. Reads like the std::string it holds.
+class FontName {
+ public:
+  FontName() = default;
+  explicit FontName(std::string_view name);
+  FontName(const FontName& other) noexcept;
+  FontName(FontName&& other) noexcept : shared_(other.shared_) { other.shared_ = nullptr; }
+  FontName& operator=(const FontName& other) noexcept;
+  FontName& operator=(FontName&& other) noexcept;
+  FontName& operator=(std::string_view name);
+  ~FontName();
+
+  const std::string& str() const;
+  operator const std::string&() const { return str(); }
+  operator std::string_view() const { return str(); }
+  bool empty() const { return str().empty(); }
+  std::size_t size() const { return str().size(); }
+  void clear() { *this = FontName(); }
+
+  friend bool operator==(const FontName& a, const FontName& b) {
+    return a.shared_ == b.shared_ || a.str() == b.str();
+  }
+  friend bool operator==(const FontName& a, std::string_view b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const FontName& name);
+
+ private:
+  struct Shared;
+  Shared* shared_ = nullptr;  // null for the empty name
+};
+
 struct CharFormat {
-  std::string fontName;     // face name, UTF-8; empty when the source named none
+  FontName fontName;        // face name, UTF-8; empty when the source named none
   int charset = 0;          // the face's character set (RTF \fcharset), kept for the writer
   int halfPoints = 24;      // size in half points, as RTF's \fs
   bool bold = false;
@@ -84,6 +119,38 @@ struct Document {
 }  // namespace tavelin
 
 namespace tavelin {
+
+// Takes a document in order as it is read, so that a reader can fill the
+// editor's document without the whole model in between.
+class DocumentSink {
+ public:
+  virtual ~DocumentSink() = default;
+  // The next run of the current paragraph; a run may be empty.
+  virtual void run(std::string&& text, const CharFormat& format) = 0;
+  // Ends the current paragraph; the last paragraph of a document is ended too.
+  virtual void endParagraph(Alignment alignment) = 0;
+};
+
+// Collects what a sink takes into a Document. Paragraphs and runs grow in
+// pieces that are joined at the end, so a paragraph of millions of runs never
+// needs its old and its doubled array at once.
+class DocumentBuilder : public DocumentSink {
+ public:
+  DocumentBuilder();
+  ~DocumentBuilder() override;
+  DocumentBuilder(const DocumentBuilder&) = delete;
+  DocumentBuilder& operator=(const DocumentBuilder&) = delete;
+
+  void run(std::string&& text, const CharFormat& format) override;
+  void endParagraph(Alignment alignment) override;
+  // The document so far; a paragraph that was not ended is dropped.
+  Document take();
+
+ private:
+  struct Pieces;
+  std::unique_ptr<Pieces> pieces_;
+};
+
 // The same document with empty runs dropped and neighbouring runs of one
 // format merged: two documents that show the same are then equal.
 Document normalized(const Document& doc);

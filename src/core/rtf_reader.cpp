@@ -174,7 +174,7 @@ struct GroupState {
 };
 
 struct Font {
-  std::string name;
+  FontName name;
   int charset = 0;
   int codePage = kCodePageWindowsLatin1;
 };
@@ -254,7 +254,7 @@ void cutUtf8(std::string& s, std::size_t maxBytes) {
 
 class Reader {
  public:
-  explicit Reader(std::string_view in) : in_(in), tok_(in) {}
+  Reader(std::string_view in, DocumentSink& sink) : in_(in), tok_(in), sink_(sink) {}
 
   RtfReadResult run(std::size_t start, bool truncatedInput) {
     if (truncatedInput)
@@ -295,6 +295,8 @@ class Reader {
       if (rootClosed) break;
     }
     finishText();
+    endRun();
+    sink_.endParagraph(paragraphAlignment_);
     if (tok_.binaryTruncated()) damage(in_.size(), "binary data is cut short");
     if (rootClosed) {
       std::size_t p = tok_.offset();
@@ -307,7 +309,6 @@ class Reader {
     r.status = damaged_ ? RtfStatus::Repaired : RtfStatus::Ok;
     r.errorOffset = errorOffset_;
     r.message = message_;
-    r.document = std::move(doc_);
     return r;
   }
 
@@ -569,7 +570,7 @@ class Reader {
 
   void setAlignment(Alignment a) {
     st().align = a;
-    doc_.paragraphs.back().alignment = a;
+    paragraphAlignment_ = a;
   }
 
   // \uN: N is a signed 16-bit number; a pair of surrogates makes one character.
@@ -746,8 +747,9 @@ class Reader {
     fontDef_.open = false;
     if (fonts_.size() >= kMaxFonts && !fonts_.count(fontDef_.id)) return;
     Font f;
-    f.name = std::move(fontDef_.name);
-    cutUtf8(f.name, kMaxFontNameBytes);
+    cutUtf8(fontDef_.name, kMaxFontNameBytes);
+    f.name = fontDef_.name;
+    fontDef_.name.clear();
     f.charset = fontDef_.hasCharset ? fontDef_.charset : 0;
     f.codePage = fontDefCodePage();
     fonts_[fontDef_.id] = std::move(f);  // a repeated number: the last entry wins
@@ -820,24 +822,35 @@ class Reader {
 
   void out(std::string_view s) {
     if (dest() != Dest::Body) return;
-    Paragraph& p = doc_.paragraphs.back();
     if (highSurrogate_) {
       highSurrogate_ = 0;
       outChar(kReplacementChar);
     }
     if (formatDirty_) refreshFormat();
     if (!runMatches_) {
-      if (p.runs.empty() || !(p.runs.back().format == format_)) p.runs.push_back(Run{{}, format_});
+      if (!runOpen_ || !(runFormat_ == format_)) {
+        endRun();
+        runFormat_ = format_;
+        runOpen_ = true;
+      }
       runMatches_ = true;
     }
-    std::string& r = p.runs.back().text;
+    std::string& r = runText_;
     if (pendingTabs_) {
       r.append(std::size_t(pendingTabs_), '\t');
       pendingTabs_ = 0;
     }
     r.append(s);
     shown_ += s.size();
-    p.alignment = st().align;
+    paragraphAlignment_ = st().align;
+  }
+
+  // Hands the run being built to the sink; the next text starts another.
+  void endRun() {
+    if (!runOpen_) return;
+    sink_.run(std::move(runText_), runFormat_);
+    runText_.clear();
+    runOpen_ = false;
   }
 
   void endParagraph() {
@@ -846,8 +859,9 @@ class Reader {
       outChar(kReplacementChar);
     }
     pendingTabs_ = 0;
-    doc_.paragraphs.emplace_back();
-    doc_.paragraphs.back().alignment = st().align;
+    endRun();
+    sink_.endParagraph(paragraphAlignment_);
+    paragraphAlignment_ = st().align;
     runMatches_ = false;
   }
 
@@ -875,7 +889,12 @@ class Reader {
   FontDef fontDef_;
   ColorDef colorDef_;
 
-  Document doc_;
+  DocumentSink& sink_;
+  // The paragraph and run being read: the run's text grows until the format changes.
+  Alignment paragraphAlignment_ = Alignment::Left;
+  bool runOpen_ = false;
+  std::string runText_;
+  CharFormat runFormat_;
   CharFormat format_;
   bool formatDirty_ = true;
   bool runMatches_ = false;
@@ -910,7 +929,7 @@ bool looksLikeRtf(std::string_view bytes) {
   return opensAsRtf(bytes) && bytes.size() > rtfStart(bytes) + 5;
 }
 
-RtfReadResult readRtf(std::string_view bytes) {
+RtfReadResult readRtf(std::string_view bytes, DocumentSink& sink) {
   if (!looksLikeRtf(bytes)) {
     RtfReadResult r;
     r.status = RtfStatus::NotRtf;
@@ -919,8 +938,15 @@ RtfReadResult readRtf(std::string_view bytes) {
   }
   const bool tooLarge = bytes.size() > kMaxRtfInputBytes;
   if (tooLarge) bytes = bytes.substr(0, kMaxRtfInputBytes);
-  Reader reader(bytes);
+  Reader reader(bytes, sink);
   return reader.run(rtfStart(bytes), tooLarge);
+}
+
+RtfReadResult readRtf(std::string_view bytes) {
+  DocumentBuilder builder;
+  RtfReadResult r = readRtf(bytes, builder);
+  if (r.status != RtfStatus::NotRtf) r.document = builder.take();
+  return r;
 }
 
 }  // namespace tavelin

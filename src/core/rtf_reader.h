@@ -38,4 +38,8 @@ bool looksLikeRtf(std::string_view bytes);
 
 RtfReadResult readRtf(std::string_view bytes);
 
+// Reads into `sink` as the text comes, paragraph by paragraph; the result's
+// document stays empty. Not RTF: the sink is not called.
+RtfReadResult readRtf(std::string_view bytes, DocumentSink& sink);
+
 }  // namespace tavelin
