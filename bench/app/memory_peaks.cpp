@@ -5,12 +5,15 @@
 // process of its own, so each figure is that process's whole peak (ru_maxrss).
 // Prints a table; asserts nothing.
 //
-//   bench_memory_peaks [--keep=DIR] [NAME...]   only the cases whose names contain a NAME
+//   bench_memory_peaks [--keep=DIR] [--timeout=SECONDS] [NAME...]
+//                          only the cases whose names contain a NAME; each child
+//                          is stopped after SECONDS (120), its peak so far shown
 //   bench_memory_peaks --child=core|app FILE    one measurement (used by the table)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QString>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -206,10 +209,21 @@ void readWithCore(const char* path) {
 struct Peak {
   double mib = -1;
   double seconds = 0;
+  bool timedOut = false;
 };
 
-// Runs argv with standard output thrown away; its peak resident size.
-Peak measure(const std::vector<std::string>& args) {
+// A child's peak so far, from /proc: what is known of one that has to be stopped.
+double peakSoFarMiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) * 1024.0 / kMiB;
+  return -1;
+}
+
+// Runs argv with its output thrown away; its peak resident size. A child still
+// running after `timeout` seconds is stopped, and its peak up to then given.
+Peak measure(const std::vector<std::string>& args, double timeout) {
   const auto start = std::chrono::steady_clock::now();
   std::fflush(stdout);
   const pid_t pid = fork();
@@ -222,10 +236,21 @@ Peak measure(const std::vector<std::string>& args) {
     execv(argv[0], argv.data());
     _exit(127);
   }
+  Peak p;
   int status = 0;
   rusage usage{};
-  wait4(pid, &status, 0, &usage);
-  Peak p;
+  for (;;) {
+    if (wait4(pid, &status, WNOHANG, &usage) == pid) break;
+    p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (p.seconds > timeout) {
+      p.mib = peakSoFarMiB(pid);
+      p.timedOut = true;
+      kill(pid, SIGKILL);
+      wait4(pid, &status, 0, &usage);
+      return p;
+    }
+    usleep(20000);
+  }
   p.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1))
     p.mib = double(usage.ru_maxrss) * 1024.0 / kMiB;
@@ -235,15 +260,18 @@ Peak measure(const std::vector<std::string>& args) {
 std::string cell(const Peak& p, double goal) {
   if (p.mib < 0) return "   failed   ";
   char buf[48];
-  std::snprintf(buf, sizeof buf, "%7.0f%s%5.1fs", p.mib, p.mib > goal ? "!" : " ", p.seconds);
+  std::snprintf(buf, sizeof buf, "%7.0f%s%5.0fs%s", p.mib, p.mib > goal ? "!" : " ", p.seconds,
+                p.timedOut ? "+" : "");
   return buf;
 }
 
-int table(const std::string& self, const std::vector<std::string>& filters, const std::string& keep) {
+int table(const std::string& self, const std::vector<std::string>& filters, const std::string& keep,
+          double timeout) {
   const fs::path dir = keep.empty() ? fs::temp_directory_path() / ("tavelin-memory-" + std::to_string(getpid()))
                                     : fs::path(keep);
   fs::create_directories(dir);
-  std::printf("peak RSS in MiB (and seconds); goal = 64 MiB + 16 x input; ! marks a figure over it\n");
+  std::printf("peak RSS in MiB (and seconds); goal = 64 MiB + 16 x input; ! marks a figure over it;\n"
+              "+ a child stopped after %.0f s, with its peak up to then\n", timeout);
   std::printf("%-24s %10s %7s | %-13s | %-13s | %-13s | %-13s\n", "case", "input MiB", "goal", "core reader",
               "window", "sheet stdout", "sheet -o");
   for (const Case& c : cases()) {
@@ -259,12 +287,12 @@ int table(const std::string& self, const std::vector<std::string>& filters, cons
     }
     const double goal = kGoalBaseMiB + kGoalPerInputByte * double(size) / kMiB;
     const Peak none;
-    const Peak core = c.kind == Rtf ? measure({self, "--child=core", file}) : none;
-    const Peak app = measure({self, "--child=app", file});
+    const Peak core = c.kind == Rtf ? measure({self, "--child=core", file}, timeout) : none;
+    const Peak app = measure({self, "--child=app", file}, timeout);
     Peak cli, cliRtf;
     if (c.kind == WordList) {
-      cli = measure({TAVELIN_SHEET_PROGRAM, file});
-      cliRtf = measure({TAVELIN_SHEET_PROGRAM, "-o", (dir / "sheet.rtf").string(), file});
+      cli = measure({TAVELIN_SHEET_PROGRAM, file}, timeout);
+      cliRtf = measure({TAVELIN_SHEET_PROGRAM, "-o", (dir / "sheet.rtf").string(), file}, timeout);
       fs::remove(dir / "sheet.rtf");
     }
     std::printf("%-24s %10.2f %7.0f | %-13s | %-13s | %-13s | %-13s\n", c.name, double(size) / kMiB, goal,
@@ -292,9 +320,11 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> filters;
   std::string keep;
+  double timeout = 120;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], "--keep=", 7) == 0) keep = argv[i] + 7;
+    else if (std::strncmp(argv[i], "--timeout=", 10) == 0) timeout = std::atof(argv[i] + 10);
     else filters.emplace_back(argv[i]);
   }
-  return table(fs::canonical("/proc/self/exe").string(), filters, keep);
+  return table(fs::canonical("/proc/self/exe").string(), filters, keep, timeout);
 }

@@ -419,6 +419,24 @@ TEST(DocumentBridge, ReadsDocumentsBuiltElsewhere) {
   }
 }
 
+// A paragraph of more runs than are held before its block goes in still gets
+// its alignment and the format of its first text.
+TEST(DocumentBridge, LongParagraphKeepsItsAlignment) {
+  Paragraph longOne;
+  longOne.alignment = Alignment::Center;
+  for (int i = 0; i < 10000; ++i) longOne.runs.push_back(run(i % 2 ? "b" : "a", i % 2 ? boldFormat() : CharFormat{}));
+  const Document model = docOf({para({run("x")}, Alignment::Right), longOne, para({})});
+  QTextDocument qt;
+  fillTextDocument(qt, model);
+  ASSERT_EQ(qt.blockCount(), 3);
+  const QTextBlock middle = qt.begin().next();
+  EXPECT_EQ(middle.blockFormat().alignment(), Qt::AlignHCenter);
+  EXPECT_EQ(qt.begin().blockFormat().alignment(), Qt::AlignRight);
+  EXPECT_TRUE(fromQt(middle.charFormat(), qt.defaultFont()) == CharFormat{});
+  EXPECT_TRUE(fromQt(qt.lastBlock().charFormat(), qt.defaultFont()) == boldFormat());
+  EXPECT_TRUE(documentFromText(qt) == normalized(model));
+}
+
 TEST(DocumentBridge, EmptyParagraphTypesInThePrecedingFormat) {
   QTextDocument qt;
   fillTextDocument(qt, docOf({para({run("a", boldFormat())}), para({})}));
@@ -456,6 +474,9 @@ TEST(DocumentBridge, FillWithLines) {
        {"  001\tword", "中文 é😀"}},
       {"a break inside a line stays in its block", {"a\nb", "c\r\nd"}, false,
        {"a" LS "b", "c" RC LS "d"}},
+      // Lines that together fill more than one piece of the text put in at a time.
+      {"long lines", {std::string(700000, 'a'), std::string(700000, 'b'), std::string(700000, 'c')}, true,
+       {std::string(700000, 'a'), std::string(700000, 'b'), std::string(700000, 'c'), ""}},
   };
   QTextCharFormat format = toQt(boldFormat());
   format.setFontPointSize(12);
