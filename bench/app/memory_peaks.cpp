@@ -8,10 +8,15 @@
 //   bench_memory_peaks [--keep=DIR] [--timeout=SECONDS] [NAME...]
 //                          only the cases whose names contain a NAME; each child
 //                          is stopped after SECONDS (120), its peak so far shown
-//   bench_memory_peaks --child=core|app FILE    one measurement (used by the table)
+//   bench_memory_peaks --child=core|document|app FILE    one measurement (used by the table)
+//
+// Columns: the core reader alone; the editor's detached document as the
+// window's load fills it; the whole window's open, Qt's layout included; the
+// command line without and with -o.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QString>
+#include <QTextDocument>
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -33,6 +38,9 @@
 #include "bench_support.h"
 #include "core/file_read.h"
 #include "core/rtf_reader.h"
+#include "core/study_sheet.h"
+#include "core/word_list.h"
+#include "app/document_bridge.h"
 
 #ifndef TAVELIN_SHEET_PROGRAM
 #define TAVELIN_SHEET_PROGRAM "tavelin-sheet"
@@ -194,8 +202,36 @@ void loadInWindow(const char* path) {
   QApplication::processEvents();
   w.repaint();
   QApplication::processEvents();
+  // With --idle, the window then runs on for a while, as it would for the user
+  // looking at it, and Qt lays out the rest of the document.
+  if (const int idle = qEnvironmentVariableIntValue("TAVELIN_BENCH_IDLE_MS"); idle > 0) {
+    QElapsedTimer idleClock;
+    idleClock.start();
+    while (idleClock.elapsed() < idle) QApplication::processEvents(QEventLoop::AllEvents, 50);
+  }
   std::printf("%d blocks\n", w.Editor->document()->blockCount());
   w.Editor->SetModified(false);
+}
+
+// What the window's load builds before the editor shows it: the detached
+// document the reader or the word list fills; the rest of the window's figure
+// is Qt laying it out.
+void fillDocument(const char* path) {
+  int argc = 1;
+  char name[] = "bench_memory_peaks";
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  const tavelin::FileReadResult f = tavelin::readWholeFile(path, tavelin::kMaxRtfInputBytes);
+  QTextDocument doc;
+  if (tavelin::isWordListContent(f.bytes)) {
+    tavelin::fillWithLines(
+        doc, [&f](const auto& line) { tavelin::forEachStudySheetRow(f.bytes, line); }, QTextCharFormat(),
+        true);
+  } else {
+    tavelin::TextDocumentFiller fill(doc);
+    tavelin::readRtf(f.bytes, fill);
+  }
+  std::printf("%d blocks\n", doc.blockCount());
 }
 
 void readWithCore(const char* path) {
@@ -272,8 +308,8 @@ int table(const std::string& self, const std::vector<std::string>& filters, cons
   fs::create_directories(dir);
   std::printf("peak RSS in MiB (and seconds); goal = 64 MiB + 16 x input; ! marks a figure over it;\n"
               "+ a child stopped after %.0f s, with its peak up to then\n", timeout);
-  std::printf("%-24s %10s %7s | %-13s | %-13s | %-13s | %-13s\n", "case", "input MiB", "goal", "core reader",
-              "window", "sheet stdout", "sheet -o");
+  std::printf("%-24s %10s %7s | %-13s | %-13s | %-13s | %-13s | %-13s\n", "case", "input MiB", "goal",
+              "core reader", "document", "window", "sheet stdout", "sheet -o");
   for (const Case& c : cases()) {
     bool wanted = filters.empty();
     for (const std::string& f : filters) wanted = wanted || std::strstr(c.name, f.c_str());
@@ -288,6 +324,7 @@ int table(const std::string& self, const std::vector<std::string>& filters, cons
     const double goal = kGoalBaseMiB + kGoalPerInputByte * double(size) / kMiB;
     const Peak none;
     const Peak core = c.kind == Rtf ? measure({self, "--child=core", file}, timeout) : none;
+    const Peak document = measure({self, "--child=document", file}, timeout);
     const Peak app = measure({self, "--child=app", file}, timeout);
     Peak cli, cliRtf;
     if (c.kind == WordList) {
@@ -295,8 +332,8 @@ int table(const std::string& self, const std::vector<std::string>& filters, cons
       cliRtf = measure({TAVELIN_SHEET_PROGRAM, "-o", (dir / "sheet.rtf").string(), file}, timeout);
       fs::remove(dir / "sheet.rtf");
     }
-    std::printf("%-24s %10.2f %7.0f | %-13s | %-13s | %-13s | %-13s\n", c.name, double(size) / kMiB, goal,
-                c.kind == Rtf ? cell(core, goal).c_str() : "", cell(app, goal).c_str(),
+    std::printf("%-24s %10.2f %7.0f | %-13s | %-13s | %-13s | %-13s | %-13s\n", c.name, double(size) / kMiB, goal,
+                c.kind == Rtf ? cell(core, goal).c_str() : "", cell(document, goal).c_str(), cell(app, goal).c_str(),
                 c.kind == WordList ? cell(cli, goal).c_str() : "", c.kind == WordList ? cell(cliRtf, goal).c_str() : "");
     std::fflush(stdout);
     if (keep.empty()) fs::remove(file);
@@ -315,6 +352,10 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (mode == "document") {
+      fillDocument(argv[2]);
+      return 0;
+    }
     loadInWindow(argv[2]);
     return 0;
   }
