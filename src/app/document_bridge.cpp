@@ -310,25 +310,36 @@ void fillTextDocument(QTextDocument& out, const Document& doc) {
   }
 }
 
-Document documentFromText(const QTextDocument& doc) {
-  Document out;
-  out.paragraphs.clear();
-  out.paragraphs.reserve(size_t(doc.blockCount()));
-  const QFont defaultFont = doc.defaultFont();
-  // Model formats by the index of the Qt format in the document's collection.
-  std::vector<std::optional<CharFormat>> formats;
-  auto modelFormat = [&](const QTextFragment& frag) -> const CharFormat& {
+namespace {
+
+// Model formats by the index of the Qt format in the document's collection, each converted once.
+class ModelFormats {
+ public:
+  explicit ModelFormats(const QTextDocument& doc) : defaultFont_(doc.defaultFont()) {}
+  const CharFormat& operator()(const QTextFragment& frag) {
     const int index = frag.charFormatIndex();
     if (index < 0) {
       static const CharFormat none;
       return none;
     }
-    if (size_t(index) >= formats.size()) formats.resize(size_t(index) + 1);
-    std::optional<CharFormat>& slot = formats[size_t(index)];
-    if (!slot) slot = fromQt(frag.charFormat(), defaultFont);
+    if (size_t(index) >= formats_.size()) formats_.resize(size_t(index) + 1);
+    std::optional<CharFormat>& slot = formats_[size_t(index)];
+    if (!slot) slot = fromQt(frag.charFormat(), defaultFont_);
     return *slot;
-  };
+  }
 
+ private:
+  const QFont defaultFont_;
+  std::vector<std::optional<CharFormat>> formats_;
+};
+
+}  // namespace
+
+Document documentFromText(const QTextDocument& doc) {
+  Document out;
+  out.paragraphs.clear();
+  out.paragraphs.reserve(size_t(doc.blockCount()));
+  ModelFormats modelFormat(doc);
   // The raw text is indexed by document position. Walking it beside the blocks
   // and fragments spares a tree search for every position.
   const QString raw = doc.toRawText();
@@ -339,6 +350,15 @@ Document documentFromText(const QTextDocument& doc) {
   }
   if (out.paragraphs.empty()) out.paragraphs.emplace_back();
   return out;
+}
+
+void forEachParagraph(const QTextDocument& doc, const std::function<void(const Paragraph&)>& onParagraph) {
+  ModelFormats modelFormat(doc);
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    Paragraph p;
+    readBlock(p, block, block.text(), modelFormat);
+    onParagraph(p);
+  }
 }
 
 Paragraph paragraphFromBlock(const QTextBlock& block) {

@@ -49,6 +49,10 @@ class TextDocumentFiller : public DocumentSink {
 // normalized (no empty runs, no neighbours of one format). Images are dropped.
 Document documentFromText(const QTextDocument& doc);
 
+// Each block read back as documentFromText reads it, one paragraph at a time:
+// for a walk over a long document that needs no model of all of it.
+void forEachParagraph(const QTextDocument& doc, const std::function<void(const Paragraph&)>& onParagraph);
+
 // One block read back as a paragraph, as documentFromText reads it.
 Paragraph paragraphFromBlock(const QTextBlock& block);
 

@@ -18,9 +18,9 @@ void WordProgress::recountAll() {
   blocks_.clear();
   total_ = {};
   if (document_) {
-    const Document doc = documentFromText(*document_);
-    blocks_.reserve(doc.paragraphs.size());
-    for (const Paragraph& p : doc.paragraphs) total_ += blocks_.emplace_back(countMarks(p));
+    // Block by block: a model of the whole document would double a long one's memory.
+    blocks_.reserve(std::size_t(document_->blockCount()));
+    forEachParagraph(*document_, [this](const Paragraph& p) { total_ += blocks_.emplace_back(countMarks(p)); });
   }
   emit countsChanged();
 }
