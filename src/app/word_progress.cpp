@@ -7,6 +7,16 @@
 
 namespace tavelin {
 
+WordProgress::BlockCounts::BlockCounts(const MarkCounts& c) {
+  for (std::size_t i = 0; i < byMark.size(); ++i) byMark[i] = std::uint32_t(c.byMark[i]);
+}
+
+MarkCounts WordProgress::BlockCounts::counts() const {
+  MarkCounts c;
+  for (std::size_t i = 0; i < byMark.size(); ++i) c.byMark[i] = byMark[i];
+  return c;
+}
+
 void WordProgress::attach(QTextDocument* document) {
   if (document_) disconnect(document_, nullptr, this, nullptr);
   document_ = document;
@@ -20,7 +30,9 @@ void WordProgress::recountAll() {
   if (document_) {
     // Block by block: a model of the whole document would double a long one's memory.
     blocks_.reserve(std::size_t(document_->blockCount()));
-    forEachParagraph(*document_, [this](const Paragraph& p) { total_ += blocks_.emplace_back(countMarks(p)); });
+    forEachParagraph(*document_, [this](const Paragraph& p) {
+      total_ += blocks_.emplace_back(countMarks(p)).counts();
+    });
   }
   emit countsChanged();
 }
@@ -40,14 +52,14 @@ void WordProgress::noteChange(int from, int /*removed*/, int added) {
     return;
   }
   const MarkCounts before = total_;
-  for (int i = first; i < first + oldTouched; ++i) total_ -= blocks_[std::size_t(i)];
+  for (int i = first; i < first + oldTouched; ++i) total_ -= blocks_[std::size_t(i)].counts();
   const int fresh = last - first + 1;
   const auto at = blocks_.begin() + first;
-  if (fresh > oldTouched) blocks_.insert(at + oldTouched, std::size_t(fresh - oldTouched), MarkCounts{});
+  if (fresh > oldTouched) blocks_.insert(at + oldTouched, std::size_t(fresh - oldTouched), BlockCounts{});
   else if (fresh < oldTouched) blocks_.erase(at + fresh, at + oldTouched);
   QTextBlock b = d.findBlockByNumber(first);
   for (int i = first; i <= last && b.isValid(); ++i, b = b.next())
-    total_ += blocks_[std::size_t(i)] = countMarks(paragraphFromBlock(b));
+    total_ += (blocks_[std::size_t(i)] = BlockCounts(countMarks(paragraphFromBlock(b)))).counts();
   if (!(total_ == before)) emit countsChanged();
 }
 

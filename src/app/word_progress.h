@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 #include <QTextDocument>
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "core/word_marks.h"
@@ -30,7 +32,16 @@ class WordProgress : public QObject {
   void noteChange(int from, int removed, int added);
 
   QPointer<QTextDocument> document_;
-  std::vector<MarkCounts> blocks_;  // one per block, by block number
+  // One paragraph's counts in half the size of the total's: a document of
+  // millions of paragraphs keeps one of these for each.
+  struct BlockCounts {
+    std::array<std::uint32_t, kWordMarkCount> byMark{};
+    BlockCounts() = default;
+    explicit BlockCounts(const MarkCounts& c);
+    MarkCounts counts() const;
+  };
+
+  std::vector<BlockCounts> blocks_;  // one per block, by block number
   MarkCounts total_;
 };
 
