@@ -20,129 +20,13 @@
 
 #include "app/remain.h"
 #include "bench_support.h"
-
-namespace {
+#include "edit_probe.h"
 
 using tavelin::TMainForm;
+using tavelin::bench::median;
+using tavelin::bench::Timing;
 using tavelin::bench::wordList;
-
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
-}
-
-// Start positions of the words of one sheet row, with their lengths.
-std::vector<std::pair<int, int>> wordsOf(const QTextBlock& b) {
-  std::vector<std::pair<int, int>> out;
-  const QString t = b.text();
-  for (int i = 0; i < t.size(); ++i) {
-    if (t[i] == ' ' || (i > 0 && t[i - 1] != ' ')) continue;
-    int j = i;
-    while (j < t.size() && t[j] != ' ') ++j;
-    if (!t.mid(i, j - i).front().isDigit()) out.push_back({b.position() + i, j - i});
-  }
-  return out;
-}
-
-class Timing {
- public:
-  Timing(TMainForm& w) : w_(w), editor_(*w.Editor) { w_.TickCount = [this] { return tick_; }; }
-
-  // Brings `position` on screen, with everything painted, outside any timing.
-  void show(int position) {
-    QTextCursor c(editor_.document());
-    c.setPosition(position);
-    editor_.setTextCursor(c);
-    editor_.ensureCursorVisible();
-    QApplication::processEvents();
-    editor_.viewport()->repaint();
-  }
-  QPoint pointOf(int position) {
-    QTextCursor c(editor_.document());
-    c.setPosition(position);
-    const QRect a = editor_.cursorRect(c);
-    c.setPosition(position + 1);
-    const QRect b = editor_.cursorRect(c);
-    return QPoint((a.x() + b.x()) / 2, a.center().y());
-  }
-
-  // What an action costs: its handling, and its handling with the repaint of
-  // the line it changed (what Qt repaints after a change of one line).
-  struct Cost {
-    double handled, painted;
-  };
-  void repaintLineAt(int position) {
-    QTextCursor c(editor_.document());
-    c.setPosition(position);
-    const QRect r = editor_.cursorRect(c);
-    editor_.viewport()->repaint(QRect(0, r.top(), editor_.viewport()->width(), r.height()));
-  }
-
-  // From the second release of a double click to the repainted word.
-  Cost doubleClickMark(int word) {
-    show(word);
-    QWidget* vp = editor_.viewport();
-    const QPoint p = pointOf(word + 1);
-    QTest::mousePress(vp, Qt::LeftButton, {}, p);
-    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-    tick_ += 200;
-    QTest::mousePress(vp, Qt::LeftButton, {}, p);
-    QTest::mouseDClick(vp, Qt::LeftButton, {}, p);
-    QElapsedTimer t;
-    t.start();
-    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
-    const double handled = t.nsecsElapsed() / 1e6;
-    repaintLineAt(word);
-    const double painted = t.nsecsElapsed() / 1e6;
-    tick_ += 1000;
-    if (editor_.SelectionLength() != 0) std::printf("  (the word at %d was not marked)\n", word);
-    return {handled, painted};
-  }
-
-  // Milliseconds of one selection change: the word selected, with everything
-  // the window does in answer (tool bar, trimming, caret position, commands).
-  double selectionChange(int word, int length) {
-    show(word);
-    QElapsedTimer t;
-    t.start();
-    editor_.SetSelection(word, length);
-    return t.nsecsElapsed() / 1e6;
-  }
-  double repaintOnly() {
-    QElapsedTimer t;
-    t.start();
-    editor_.viewport()->repaint();
-    return t.nsecsElapsed() / 1e6;
-  }
-  double directSelectionChange() {
-    QElapsedTimer t;
-    t.start();
-    w_.SelectionChange();
-    return t.nsecsElapsed() / 1e6;
-  }
-
-  // One typed character inside a word, with the repaint of its line.
-  Cost typeCharacter(int word) {
-    show(word + 2);
-    QElapsedTimer t;
-    t.start();
-    QTest::keyClick(&editor_, Qt::Key_X);
-    const double handled = t.nsecsElapsed() / 1e6;
-    repaintLineAt(word + 2);
-    const double painted = t.nsecsElapsed() / 1e6;
-    QTest::keyClick(&editor_, Qt::Key_Backspace);
-    QApplication::processEvents();
-    return {handled, painted};
-  }
-
- private:
-  TMainForm& w_;
-  tavelin::TRichEdit& editor_;
-  std::uint32_t tick_ = 1000000;
-};
-
-}  // namespace
+using tavelin::bench::wordsOf;
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -1,0 +1,244 @@
+// What editing costs as a marked sheet grows: for each size, opening it to a
+// painted window (time and peak memory), the longest the event loop stalls
+// after the open, the first Ctrl+End, Page Down and a scroll-bar drag, and
+// mark, selection change and typing near the start, the middle and the end.
+// Each size runs in a fresh process, so its peak memory is its own. Prints
+// figures; asserts nothing. Runs on whatever platform Qt is given
+// (offscreen without a display; QT_QPA_PLATFORM=xcb under xvfb-run -a).
+//   bench_edit_timing [words...]     (default: 10000 100000 1000000)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <cstdio>
+#include <sys/resource.h>
+
+#include "app/remain.h"
+#include "bench_support.h"
+#include "core/rtf_writer.h"
+#include "core/study_sheet.h"
+#include "edit_probe.h"
+
+namespace {
+
+using namespace tavelin;
+using tavelin::bench::median;
+using tavelin::bench::Timing;
+using tavelin::bench::wordsOf;
+
+long peakMb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss / 1024;
+}
+
+// The sheet of `words` words as a learner leaves it over weeks: every 7th word
+// silver, every 11th blue, the rest black, all bold 12 point.
+std::string markedSheetRtf(int words) {
+  CharFormat black;
+  black.bold = true;
+  black.color = TextColor::rgb(0, 0, 0);
+  CharFormat silver = black, blue = black;
+  silver.color = TextColor::rgb(192, 192, 192);
+  blue.color = TextColor::rgb(0, 0, 255);
+  Document doc;
+  doc.paragraphs.clear();
+  const QByteArray list = bench::wordList(words);
+  int n = 0;
+  for (const std::string& row : studySheetLines(std::string_view(list.data(), size_t(list.size())))) {
+    Paragraph& p = doc.paragraphs.emplace_back();
+    auto add = [&p](std::string_view text, const CharFormat& f) {
+      if (!p.runs.empty() && p.runs.back().format == f) p.runs.back().text += text;
+      else p.runs.push_back(Run{std::string(text), f});
+    };
+    for (size_t i = 0; i < row.size();) {
+      size_t j = i;
+      while (j < row.size() && row[j] != ' ') ++j;
+      if (j > i) {
+        const bool word = !std::isdigit(static_cast<unsigned char>(row[i]));
+        const CharFormat& f = !word || (++n % 7 && n % 11) ? black : n % 7 == 0 ? silver : blue;
+        add(std::string_view(row).substr(i, j - i), f);
+      }
+      size_t k = j;
+      while (k < row.size() && row[k] == ' ') ++k;
+      if (k > j) add(std::string_view(row).substr(j, k - j), black);
+      i = k;
+    }
+  }
+  if (doc.paragraphs.empty()) doc.paragraphs.emplace_back();
+  return writeRtf(doc);
+}
+
+// Runs the event loop until it has been free of stalls (gaps over 10 ms
+// between turns) for a second, at most `limitMs`; reports the longest gap.
+struct Stalls {
+  double worstMs = 0;
+  double quietAfterS = 0;
+};
+Stalls watchStalls(int limitMs) {
+  Stalls s;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0, lastStall = 0;
+  QEventLoop loop;
+  QTimer tick;
+  tick.setInterval(0);
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    const qint64 now = clock.nsecsElapsed();
+    const double gap = (now - last) / 1e6;
+    last = now;
+    if (gap > 10) lastStall = now;
+    s.worstMs = std::max(s.worstMs, gap);
+    if (now - lastStall > 1'000'000'000LL || now > limitMs * 1'000'000LL) loop.quit();
+  });
+  tick.start();
+  loop.exec();
+  s.quietAfterS = lastStall / 1e9;
+  return s;
+}
+
+double timed(const std::function<void()>& action) {
+  QElapsedTimer t;
+  t.start();
+  action();
+  return t.nsecsElapsed() / 1e6;
+}
+
+int openSheet(TMainForm& w, const QString& file, double* seconds) {
+  QElapsedTimer t;
+  t.start();
+  w.OpenDocument(file);
+  QApplication::processEvents();
+  w.repaint();
+  *seconds = t.nsecsElapsed() / 1e9;
+  return w.Editor->document()->blockCount();
+}
+
+// Opening, the stalls after it, and the edits everywhere in the sheet.
+void editing(const QString& file) {
+  TMainForm w;
+  w.resize(900, 700);
+  w.show();
+  QApplication::processEvents();
+  const long startMb = peakMb();
+  double open = 0;
+  const int blocks = openSheet(w, file, &open);
+  const long openMb = peakMb();
+  const Stalls stalls = watchStalls(20000);
+  std::printf("  open to a painted window %.3f s, peak RSS %ld MB (start-up %ld MB), %d paragraphs\n", open,
+              openMb, startMb, blocks);
+  std::printf("  after the open: worst event-loop stall %.1f ms, quiet after %.2f s\n", stalls.worstMs,
+              stalls.quietAfterS);
+
+  Timing timing(w);
+  QTextDocument* doc = w.Editor->document();
+  const int last = doc->blockCount() - 1;
+  struct Region {
+    const char* name;
+    int block;
+  };
+  const Region regions[] = {{"start", 0}, {"middle", last / 2}, {"end", std::max(0, last - 3)}};
+  std::printf("  medians in ms      mark            selection      typing\n");
+  std::printf("  words at      handled  + line       change    handled  + line\n");
+  for (const Region& r : regions) {
+    std::vector<double> markHandled, markPainted, select, typeHandled, typePainted;
+    QTextBlock b = doc->findBlockByNumber(r.block);
+    for (int row = 0; row < 2 && b.isValid(); ++row, b = b.next()) {
+      for (auto [start, length] : wordsOf(b)) {
+        for (int cycle = 0; cycle < 3; ++cycle) {
+          const auto c = timing.doubleClickMark(start);
+          markHandled.push_back(c.handled);
+          markPainted.push_back(c.painted);
+        }
+        select.push_back(timing.selectionChange(start, length));
+        const auto c = timing.typeCharacter(start);
+        typeHandled.push_back(c.handled);
+        typePainted.push_back(c.painted);
+      }
+    }
+    std::printf("  %-10s %9.3f %9.3f %12.3f %10.3f %9.3f\n", r.name, median(markHandled), median(markPainted),
+                median(select), median(typeHandled), median(typePainted));
+  }
+  std::printf("  peak RSS at the end %ld MB\n", peakMb());
+  w.Editor->SetModified(false);
+}
+
+// Moves that reach far at once, each right after a fresh open: key or drag
+// handled and the window repainted.
+void jumps(const QString& file) {
+  TMainForm w;
+  w.resize(900, 700);
+  w.show();
+  QApplication::processEvents();
+  TRichEdit& e = *w.Editor;
+  auto repainted = [&w](const std::function<void()>& action) {
+    return timed([&] {
+      action();
+      QApplication::processEvents();
+      w.repaint();
+    });
+  };
+  double open = 0;
+  openSheet(w, file, &open);
+  const double end = repainted([&] { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); });
+  const QString endLine = w.Panel0->text();
+  const double home = repainted([&] { QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier); });
+  const double page = repainted([&] { QTest::keyClick(&e, Qt::Key_PageDown); });
+  openSheet(w, file, &open);
+  QScrollBar* bar = e.verticalScrollBar();
+  const double drag = repainted([&] {
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum() * 3 / 5);
+    bar->setSliderDown(false);
+  });
+  std::printf("  right after the open, ms: Ctrl+End %.1f (%s), Ctrl+Home %.1f, Page Down %.1f,"
+              " scroll bar dragged to 3/5 %.1f\n",
+              end, qPrintable(endLine.simplified()), home, page, drag);
+  e.SetModified(false);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QStringList args = QApplication::arguments().mid(1);
+  if (args.size() == 2 && args[0] == "--editing") {
+    editing(args[1]);
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "--jumps") {
+    jumps(args[1]);
+    return 0;
+  }
+  QStringList sizes = args;
+  if (sizes.isEmpty()) sizes = {"10000", "100000", "1000000"};
+  QTemporaryDir dir;
+  std::printf("platform %s\n", qPrintable(QApplication::platformName()));
+  for (const QString& size : sizes) {
+    const QString file = dir.filePath(size + ".rtf");
+    {
+      const std::string rtf = markedSheetRtf(size.toInt());
+      QFile f(file);
+      f.open(QIODevice::WriteOnly);
+      f.write(rtf.data(), qint64(rtf.size()));
+    }
+    std::printf("marked sheet of %s words (%lld bytes)\n", qPrintable(size), (long long)QFile(file).size());
+    std::fflush(stdout);
+    for (const char* part : {"--editing", "--jumps"}) {
+      QProcess child;
+      child.setProcessChannelMode(QProcess::ForwardedChannels);
+      child.start(QApplication::applicationFilePath(), {part, file});
+      child.waitForFinished(-1);
+    }
+  }
+  return 0;
+}
