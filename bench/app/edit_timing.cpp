@@ -6,6 +6,8 @@
 // figures; asserts nothing. Runs on whatever platform Qt is given
 // (offscreen without a display; QT_QPA_PLATFORM=xcb under xvfb-run -a).
 //   bench_edit_timing [words...]     (default: 10000 100000 1000000)
+//   bench_edit_timing --write FILE WORDS   (only writes the marked sheet, to profile with)
+//   bench_edit_timing --open FILE          (only opens it)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -18,7 +20,6 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <cstdio>
-#include <sys/resource.h>
 
 #include "app/remain.h"
 #include "bench_support.h"
@@ -33,10 +34,13 @@ using tavelin::bench::median;
 using tavelin::bench::Timing;
 using tavelin::bench::wordsOf;
 
+// This process's own peak (getrusage would report the parent's, kept across exec).
 long peakMb() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return u.ru_maxrss / 1024;
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
+  return -1;
 }
 
 // The sheet of `words` words as a learner leaves it over weeks: every 7th word
@@ -213,6 +217,20 @@ int main(int argc, char** argv) {
   const QStringList args = QApplication::arguments().mid(1);
   if (args.size() == 2 && args[0] == "--editing") {
     editing(args[1]);
+    return 0;
+  }
+  if (args.size() == 3 && args[0] == "--write") {
+    const std::string rtf = markedSheetRtf(args[2].toInt());
+    QFile f(args[1]);
+    return f.open(QIODevice::WriteOnly) && f.write(rtf.data(), qint64(rtf.size())) == qint64(rtf.size()) ? 0 : 1;
+  }
+  if (args.size() == 2 && args[0] == "--open") {
+    TMainForm w;
+    w.show();
+    QApplication::processEvents();
+    double open = 0;
+    openSheet(w, args[1], &open);
+    std::printf("open to a painted window %.3f s, peak RSS %ld MB\n", open, peakMb());
     return 0;
   }
   if (args.size() == 2 && args[0] == "--jumps") {
