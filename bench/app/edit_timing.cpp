@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/incremental_layout.h"
 #include "app/remain.h"
 #include "bench_support.h"
 #include "core/rtf_writer.h"
@@ -81,12 +82,14 @@ std::string markedSheetRtf(int words) {
 }
 
 // Runs the event loop until it has been free of stalls (gaps over 10 ms
-// between turns) for a second, at most `limitMs`; reports the longest gap.
+// between turns) for a second and the editor's layout has measured every
+// paragraph, at most `limitMs`; reports the longest gap.
 struct Stalls {
   double worstMs = 0;
   double quietAfterS = 0;
+  double completeAfterS = -1;
 };
-Stalls watchStalls(int limitMs) {
+Stalls watchStalls(int limitMs, const QTextDocument* doc) {
   Stalls s;
   QElapsedTimer clock;
   clock.start();
@@ -100,7 +103,9 @@ Stalls watchStalls(int limitMs) {
     last = now;
     if (gap > 10) lastStall = now;
     s.worstMs = std::max(s.worstMs, gap);
-    if (now - lastStall > 1'000'000'000LL || now > limitMs * 1'000'000LL) loop.quit();
+    const auto* layout = qobject_cast<const IncrementalLayout*>(doc->documentLayout());
+    if (s.completeAfterS < 0 && (!layout || layout->complete())) s.completeAfterS = now / 1e9;
+    if ((now - lastStall > 1'000'000'000LL && s.completeAfterS >= 0) || now > limitMs * 1'000'000LL) loop.quit();
   });
   tick.start();
   loop.exec();
@@ -135,11 +140,27 @@ void editing(const QString& file) {
   double open = 0;
   const int blocks = openSheet(w, file, &open);
   const long openMb = peakMb();
-  const Stalls stalls = watchStalls(20000);
+  const Stalls stalls = watchStalls(30000, w.Editor->document());
   std::printf("  open to a painted window %.3f s, peak RSS %ld MB (start-up %ld MB), %d paragraphs\n", open,
               openMb, startMb, blocks);
-  std::printf("  after the open: worst event-loop stall %.1f ms, quiet after %.2f s\n", stalls.worstMs,
-              stalls.quietAfterS);
+  std::printf("  after the open: worst event-loop stall %.1f ms, quiet after %.2f s, every paragraph measured"
+              " after %.2f s\n",
+              stalls.worstMs, stalls.quietAfterS, stalls.completeAfterS);
+  {
+    TRichEdit& e = *w.Editor;
+    auto repainted = [&w](const std::function<void()>& action) {
+      return timed([&] {
+        action();
+        QApplication::processEvents();
+        w.repaint();
+      });
+    };
+    const double end = repainted([&] { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); });
+    const QString endLine = w.Panel0->text();
+    const double home = repainted([&] { QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier); });
+    std::printf("  once settled, ms: Ctrl+End %.1f (%s), Ctrl+Home %.1f\n", end, qPrintable(endLine.simplified()),
+                home);
+  }
 
   Timing timing(w);
   QTextDocument* doc = w.Editor->document();

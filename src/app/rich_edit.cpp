@@ -1,6 +1,7 @@
 #include "app/rich_edit.h"
 
 #include "app/document_bridge.h"
+#include "app/incremental_layout.h"
 #include "core/words.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -215,6 +216,7 @@ QTextDocument* TRichEdit::newDocument() const {
   option.setTextDirection(Qt::LeftToRight);
   d->setDefaultTextOption(option);
   ApplyEditorMargins(*d);
+  d->setDocumentLayout(new IncrementalLayout(d));
   d->clearUndoRedoStacks();
   d->setModified(false);
   return d;
@@ -280,6 +282,11 @@ void TRichEdit::syncLineCounts(int lastBlock) const {
   QTextDocument* d = document();
   const qreal width = d->pageSize().width();
   if (width <= 0) return;  // not laid out yet: every block counts as one line
+  // Our own layout writes every block's count as it measures it.
+  if (auto* incremental = qobject_cast<IncrementalLayout*>(d->documentLayout())) {
+    incremental->layOutThrough(lastBlock);
+    return;
+  }
   if (width != syncedWidth_) {
     syncedWidth_ = width;
     staleFrom_ = 0;

@@ -1,0 +1,491 @@
+#include "app/incremental_layout.h"
+
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextList>
+#include <algorithm>
+
+namespace tavelin {
+
+namespace {
+
+// Far enough to stand for "to the right edge" or "to the bottom" in an update.
+constexpr qreal kFar = 1e9;
+// Paragraphs laid out at once for a change; more are left to the idle slices.
+constexpr int kChangeBlocks = 512;
+// A rectangle asked for up to this many paragraphs past the laid-out ones is
+// exact (those are laid out first); further on, the ones between are estimated.
+constexpr int kExactBlocks = 4000;
+// Milliseconds of one idle slice.
+constexpr qint64 kSliceMs = 4;
+
+int lowestBit(int i) { return i & -i; }
+
+// Characters without a blank that a paragraph may hold before it is broken anywhere.
+constexpr int kLongRun = 2000;
+
+bool hasLongRun(const QString& text) {
+  int run = 0;
+  for (const QChar c : text) {
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > kLongRun) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- the tree of sums ----
+
+void HeightTree::assign(std::vector<float> heights) {
+  values_ = std::move(heights);
+  rebuild();
+}
+
+void HeightTree::rebuild() {
+  const size_t n = values_.size();
+  tree_.assign(n + 1, 0.0);
+  for (size_t i = 1; i <= n; ++i) {
+    tree_[i] += values_[i - 1];
+    const size_t parent = i + size_t(lowestBit(int(i)));
+    if (parent <= n) tree_[parent] += tree_[i];
+  }
+}
+
+void HeightTree::insert(int at, int count, float height) {
+  values_.insert(values_.begin() + at, size_t(count), height);
+  rebuild();
+}
+
+void HeightTree::erase(int at, int count) {
+  values_.erase(values_.begin() + at, values_.begin() + at + count);
+  rebuild();
+}
+
+void HeightTree::set(int i, float height) {
+  const double delta = double(height) - double(values_[size_t(i)]);
+  values_[size_t(i)] = height;
+  for (size_t k = size_t(i) + 1; k < tree_.size(); k += size_t(lowestBit(int(k)))) tree_[k] += delta;
+}
+
+double HeightTree::top(int i) const {
+  double sum = 0;
+  for (int k = i; k > 0; k -= lowestBit(k)) sum += tree_[size_t(k)];
+  return sum;
+}
+
+int HeightTree::find(double y) const {
+  const int n = size();
+  if (n == 0) return 0;
+  // The largest i whose top is at most y, by descending the tree's powers of two.
+  int i = 0;
+  int step = 1;
+  while (step * 2 <= n) step *= 2;
+  double rest = y;
+  for (; step > 0; step /= 2) {
+    const int next = i + step;
+    if (next <= n && tree_[size_t(next)] <= rest) {
+      i = next;
+      rest -= tree_[size_t(next)];
+    }
+  }
+  return std::min(i, n - 1);
+}
+
+// ---- the layout ----
+
+IncrementalLayout::IncrementalLayout(QTextDocument* document) : QAbstractTextDocumentLayout(document) {
+  idle_.setInterval(0);
+  connect(&idle_, &QTimer::timeout, this, &IncrementalLayout::idleSlice);
+  reset();
+}
+
+qreal IncrementalLayout::pageWidth() const { return document()->pageSize().width(); }
+
+void IncrementalLayout::reset() {
+  QTextDocument* d = document();
+  const QTextFrameFormat root = d->rootFrame()->frameFormat();
+  const qreal frame = root.border() + root.padding();
+  topMargin_ = root.topMargin() + frame;
+  bottomMargin_ = root.bottomMargin() + frame;
+  leftMargin_ = root.leftMargin() + frame;
+  rightMargin_ = root.rightMargin() + frame;
+  width_ = pageWidth();
+  widest_ = 0;
+  // A new default font changes what formats without a face or size show.
+  faces_.clear();
+  faceOfFormat_.clear();
+  const int n = d->blockCount();
+  // Paragraphs already measured keep their heights as estimates, so a new page
+  // width or font moves the text as little as it can until they are laid out.
+  laid_.assign(size_t(n), Estimated);
+  unlaid_ = n;
+  firstUnlaid_ = 0;
+  if (heights_.size() != n) {
+    // The first paragraph stands for the others until they are measured.
+    heights_.assign(std::vector<float>(size_t(n), estimate_));
+    const QTextBlock first = d->begin();
+    layOut(first, 0);
+    const int lines = std::max(1, first.layout()->lineCount());
+    estimate_ = std::max(1.f, heights_.at(0) / float(lines));
+    std::vector<float> all(size_t(n), estimate_);
+    all[0] = heights_.at(0);
+    heights_.assign(std::move(all));
+  }
+  if (unlaid_) idle_.start();
+}
+
+void IncrementalLayout::markUnlaid(int i) {
+  if (laid_[size_t(i)] != Estimated) {
+    laid_[size_t(i)] = Estimated;
+    ++unlaid_;
+  }
+  firstUnlaid_ = std::min(firstUnlaid_, i);
+}
+
+bool IncrementalLayout::layOut(const QTextBlock& block, int i) {
+  if (laid_[size_t(i)] == LaidOut) return false;
+  QTextBlock b = block;
+  QTextLayout* tl = b.layout();
+  float height = 0;
+  if (b.textList() && !fallingBack_) fallBackToQt();
+  if (b.isVisible()) {
+    const QTextBlockFormat bf = b.blockFormat();
+    QTextOption option = document()->defaultTextOption();
+    const Qt::LayoutDirection direction = b.textDirection();
+    option.setTextDirection(direction);
+    option.setAlignment(QStyle::visualAlignment(direction, bf.alignment()));
+    const bool wrap = width_ > 0 && !bf.nonBreakableLines();
+    if (!wrap) option.setWrapMode(QTextOption::ManualWrap);
+    if (bf.hasProperty(QTextFormat::TabPositions)) option.setTabs(bf.tabPositions());
+    // Qt looks for a word boundary through the whole rest of a run without
+    // blanks before it breaks anywhere, for each line: the time grows with the
+    // square of the run. A paragraph with a run longer than any line breaks
+    // anywhere at once, and keeps its shaped text for painting.
+    const bool longRun = wrap && option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere &&
+                         b.length() > kLongRun && hasLongRun(b.text());
+    if (longRun) option.setWrapMode(QTextOption::WrapAnywhere);
+    tl->setCacheEnabled(longRun);
+    tl->setTextOption(option);
+    const qreal available = wrap ? width_ - leftMargin_ - rightMargin_ - bf.leftMargin() - bf.rightMargin() : kFar;
+    qreal y = 0;
+    tl->beginLayout();
+    for (QTextLine line = tl->createLine(); line.isValid(); line = tl->createLine()) {
+      const qreal indent = line.lineNumber() == 0 ? bf.textIndent() : 0;
+      line.setLineWidth(std::max<qreal>(1, available - indent));
+      line.setPosition(QPointF(indent, y));
+      y += line.height();
+      widest_ = std::max(widest_, indent + line.naturalTextWidth() + bf.leftMargin() + bf.rightMargin());
+    }
+    tl->endLayout();
+    height = float(bf.topMargin() + y + bf.bottomMargin());
+    if (b.lineCount() != std::max(1, tl->lineCount())) b.setLineCount(std::max(1, tl->lineCount()));
+    if (!fallingBack_ && b.text().contains(QChar::ObjectReplacementCharacter)) fallBackToQt();
+  }
+  if (laid_[size_t(i)] == Estimated) --unlaid_;
+  laid_[size_t(i)] = LaidOut;
+  if (heights_.at(i) == height) return false;
+  heights_.set(i, height);
+  return true;
+}
+
+int IncrementalLayout::fontOf(int formatIndex, const QTextFragment& fragment) {
+  if (formatIndex < 0) return -2;
+  if (size_t(formatIndex) >= faceOfFormat_.size()) faceOfFormat_.resize(size_t(formatIndex) + 1, -1);
+  int& slot = faceOfFormat_[size_t(formatIndex)];
+  if (slot != -1) return slot;
+  const QTextCharFormat format = fragment.charFormat();
+  // Spacing, raised text, capitals and objects change widths: the real layout decides.
+  const bool plain = !format.isImageFormat() && format.verticalAlignment() == QTextCharFormat::AlignNormal &&
+                     !format.hasProperty(QTextFormat::FontLetterSpacing) &&
+                     !format.hasProperty(QTextFormat::FontWordSpacing) &&
+                     !format.hasProperty(QTextFormat::FontCapitalization) &&
+                     !format.hasProperty(QTextFormat::FontStretch);
+  if (!plain) return slot = -2;
+  const QFont font = format.font().resolve(document()->defaultFont());
+  for (size_t k = 0; k < faces_.size(); ++k)
+    if (faces_[k].font == font) return slot = int(k);
+  Face face;
+  face.font = font;
+  const QFontMetricsF metrics(font);
+  for (int c = 0; c < 128; ++c) face.advance[size_t(c)] = c < 32 ? -1.f : float(metrics.horizontalAdvance(QChar(c)));
+  faces_.push_back(face);
+  return slot = int(faces_.size() - 1);
+}
+
+bool IncrementalLayout::fitsOneLine(const QTextBlock& b, const QTextBlockFormat& bf, int* face) {
+  *face = -1;
+  if (width_ <= 0 || !b.isVisible()) return false;
+  if (bf.nonBreakableLines() || bf.hasProperty(QTextFormat::LineHeightType)) return false;
+  const QString text = b.text();
+  // Fragments follow one another: their text is walked in order, without
+  // asking the document for each one's position.
+  const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
+  double width = 0;
+  for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+    const QTextFragment frag = it.fragment();
+    if (!frag.isValid()) continue;
+    const int f = fontOf(frag.charFormatIndex(), frag);
+    if (f < 0 || (*face >= 0 && f != *face)) return false;
+    *face = f;
+    const Face& info = faces_[size_t(f)];
+    for (const char16_t* end = c + frag.length(); c < end; ++c) {
+      if (*c >= 128) return false;
+      const float advance = info.advance[*c];
+      if (advance < 0) return false;
+      width += advance;
+    }
+  }
+  if (*face < 0 || faces_[size_t(*face)].lineHeight < 0) return false;
+  // Kerning and rounding can make the shaped text a little wider or narrower
+  // than its advances; a paragraph near the edge is left to the real layout.
+  const qreal available = width_ - leftMargin_ - rightMargin_ - bf.leftMargin() - bf.rightMargin() -
+                          bf.textIndent();
+  return width * 1.02 + 2 < available;
+}
+
+bool IncrementalLayout::measure(const QTextBlock& block, int i) {
+  if (laid_[size_t(i)] != Estimated) return false;
+  int face = -1;
+  const QTextBlockFormat bf = block.blockFormat();
+  if (!fitsOneLine(block, bf, &face)) {
+    const bool changed = layOut(block, i);
+    // A one-line paragraph in a single face tells that face's line height.
+    QTextBlock b = block;
+    if (face >= 0 && b.layout()->lineCount() == 1 && faces_[size_t(face)].lineHeight < 0)
+      faces_[size_t(face)].lineHeight = float(b.layout()->lineAt(0).height());
+    return changed;
+  }
+  const float height = float(bf.topMargin() + faces_[size_t(face)].lineHeight + bf.bottomMargin());
+  QTextBlock b = block;
+  if (b.lineCount() != 1) b.setLineCount(1);
+  laid_[size_t(i)] = Measured;
+  --unlaid_;
+  if (heights_.at(i) == height) return false;
+  heights_.set(i, height);
+  return true;
+}
+
+void IncrementalLayout::layOutBefore(int i) {
+  while (firstUnlaid_ < heights_.size() && laid_[size_t(firstUnlaid_)]) ++firstUnlaid_;
+  if (firstUnlaid_ >= i || i - firstUnlaid_ > kExactBlocks) return;
+  layOutThrough(i - 1);
+}
+
+void IncrementalLayout::layOutThrough(int blockNumber) {
+  while (firstUnlaid_ < heights_.size() && laid_[size_t(firstUnlaid_)]) ++firstUnlaid_;
+  const int end = std::min(blockNumber + 1, heights_.size());
+  if (firstUnlaid_ >= end) return;
+  const double oldTotal = heights_.total();
+  const int from = firstUnlaid_;
+  bool changed = false;
+  QTextBlock b = document()->findBlockByNumber(from);
+  for (int i = from; i < end && b.isValid(); ++i, b = b.next()) changed |= measure(b, i);
+  firstUnlaid_ = end;
+  if (changed) emit update(QRectF(0, blockTop(from), kFar, kFar));
+  noteSize(oldTotal);
+}
+
+void IncrementalLayout::idleSlice() {
+  while (firstUnlaid_ < heights_.size() && laid_[size_t(firstUnlaid_)]) ++firstUnlaid_;
+  if (unlaid_ == 0 || firstUnlaid_ >= heights_.size()) {
+    idle_.stop();
+    return;
+  }
+  QElapsedTimer clock;
+  clock.start();
+  const double oldTotal = heights_.total();
+  int changedFrom = -1;
+  QTextBlock b = document()->findBlockByNumber(firstUnlaid_);
+  int i = firstUnlaid_;
+  for (; b.isValid() && i < heights_.size(); ++i, b = b.next()) {
+    if (measure(b, i) && changedFrom < 0) changedFrom = i;
+    if ((i & 31) == 31 && clock.elapsed() >= kSliceMs) break;
+  }
+  firstUnlaid_ = i;
+  if (changedFrom >= 0) emit update(QRectF(0, blockTop(changedFrom), kFar, kFar));
+  noteSize(oldTotal);
+  if (unlaid_ == 0) idle_.stop();
+}
+
+void IncrementalLayout::noteSize(double oldTotal) {
+  if (heights_.total() != oldTotal) emit documentSizeChanged(documentSize());
+}
+
+void IncrementalLayout::fallBackToQt() {
+  fallingBack_ = true;
+  idle_.stop();
+  // Not from inside a change: Qt deletes this layout when another takes over.
+  QTextDocument* d = document();
+  QMetaObject::invokeMethod(
+      d, [d] { d->setDocumentLayout(nullptr); }, Qt::QueuedConnection);
+}
+
+void IncrementalLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded) {
+  QTextDocument* d = document();
+  if (!fallingBack_ && !d->rootFrame()->childFrames().isEmpty()) fallBackToQt();
+  const QTextFrameFormat root = d->rootFrame()->frameFormat();
+  const qreal frame = root.border() + root.padding();
+  const bool marginsChanged = topMargin_ != root.topMargin() + frame || bottomMargin_ != root.bottomMargin() + frame ||
+                              leftMargin_ != root.leftMargin() + frame || rightMargin_ != root.rightMargin() + frame;
+  const double oldTotal = heights_.total();
+  const int count = d->blockCount();
+  // Qt reports a new page width or default font as the whole text changed.
+  if (marginsChanged || pageWidth() != width_ || (from == 0 && charsAdded >= d->characterCount())) {
+    reset();
+    emit update(QRectF(0, 0, kFar, kFar));
+    noteSize(oldTotal);
+    return;
+  }
+  const int old = heights_.size();
+  const int delta = count - old;
+  QTextBlock firstBlock = d->findBlock(from);
+  const int first = firstBlock.isValid() ? firstBlock.blockNumber() : count - 1;
+  const QTextBlock endBlock = d->findBlock(from + charsAdded);
+  const int last = std::max(first, endBlock.isValid() ? endBlock.blockNumber() : count - 1);
+  if (delta > 0) {
+    heights_.insert(first + 1, delta, estimate_);
+    laid_.insert(laid_.begin() + first + 1, size_t(delta), Estimated);
+    unlaid_ += delta;
+  } else if (delta < 0) {
+    const auto gone = laid_.begin() + first + 1;
+    unlaid_ -= int(std::count(gone, gone - delta, std::uint8_t(Estimated)));
+    laid_.erase(gone, gone - delta);
+    heights_.erase(first + 1, -delta);
+  }
+  for (int i = first; i <= last; ++i) markUnlaid(i);
+  bool moved = delta != 0;
+  QTextBlock b = firstBlock.isValid() ? firstBlock : d->lastBlock();
+  for (int i = first; i <= std::min(last, first + kChangeBlocks - 1) && b.isValid(); ++i, b = b.next())
+    moved |= layOut(b, i);
+  const double top = blockTop(first);
+  emit update(QRectF(0, top, kFar, moved ? kFar : blockTop(last + 1) - top));
+  noteSize(oldTotal);
+  if (unlaid_) idle_.start();
+}
+
+void IncrementalLayout::placeLayout(const QTextBlock& b, int i) const {
+  const QTextBlockFormat bf = b.blockFormat();
+  b.layout()->setPosition(QPointF(leftMargin_ + bf.leftMargin(), blockTop(i) + bf.topMargin()));
+}
+
+QRectF IncrementalLayout::blockBoundingRect(const QTextBlock& block) const {
+  if (!block.isValid() || block.document() != document()) return {};
+  auto* self = const_cast<IncrementalLayout*>(this);
+  const int i = block.blockNumber();
+  if (i >= heights_.size()) return {};
+  self->layOutBefore(i);
+  const double oldTotal = heights_.total();
+  if (self->layOut(block, i)) {
+    emit self->update(QRectF(0, blockTop(i), kFar, kFar));
+    self->noteSize(oldTotal);
+  }
+  placeLayout(block, i);
+  const QTextBlockFormat bf = block.blockFormat();
+  const qreal width = std::max<qreal>(0, std::max(pageWidth(), widest_) - leftMargin_ - rightMargin_ -
+                                             bf.leftMargin() - bf.rightMargin());
+  return QRectF(block.layout()->position(),
+                QSizeF(width, std::max<qreal>(0, heights_.at(i) - bf.topMargin() - bf.bottomMargin())));
+}
+
+QRectF IncrementalLayout::frameBoundingRect(QTextFrame* frame) const {
+  if (frame != document()->rootFrame()) return {};
+  return QRectF(QPointF(0, 0), documentSize());
+}
+
+QSizeF IncrementalLayout::documentSize() const {
+  const qreal width = std::max(pageWidth(), widest_ + leftMargin_ + rightMargin_);
+  return QSizeF(width, topMargin_ + heights_.total() + bottomMargin_);
+}
+
+int IncrementalLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const {
+  if (heights_.size() == 0) return -1;
+  auto* self = const_cast<IncrementalLayout*>(this);
+  int i = heights_.find(point.y() - topMargin_);
+  QTextBlock b = document()->findBlockByNumber(i);
+  if (!b.isValid()) return -1;
+  const double oldTotal = heights_.total();
+  if (self->layOut(b, i)) {
+    self->noteSize(oldTotal);
+    i = heights_.find(point.y() - topMargin_);
+    b = document()->findBlockByNumber(i);
+    self->layOut(b, i);
+  }
+  placeLayout(b, i);
+  const QTextLayout* tl = b.layout();
+  const QPointF local = point - tl->position();
+  const int lines = tl->lineCount();
+  if (lines == 0) return accuracy == Qt::ExactHit ? -1 : b.position();
+  // The last line that starts at or above the point.
+  int lo = 0, hi = lines - 1;
+  while (lo < hi) {
+    const int mid = (lo + hi + 1) / 2;
+    if (tl->lineAt(mid).y() <= local.y()) lo = mid;
+    else hi = mid - 1;
+  }
+  const QTextLine line = tl->lineAt(lo);
+  if (accuracy == Qt::ExactHit) {
+    const QRectF text = line.naturalTextRect();
+    if (local.y() < text.top() || local.y() >= text.bottom() || local.x() < text.left() ||
+        local.x() > text.right())
+      return -1;
+  }
+  return b.position() + line.xToCursor(local.x());
+}
+
+void IncrementalLayout::draw(QPainter* painter, const PaintContext& context) {
+  QTextDocument* d = document();
+  if (heights_.size() == 0) return;
+  const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, kFar, kFar);
+  const int first = heights_.find(clip.top() - topMargin_);
+  // Laid out before anything is painted, so every paragraph shown is in its place.
+  const double oldTotal = heights_.total();
+  bool changed = false;
+  int end = first;
+  {
+    QTextBlock b = d->findBlockByNumber(first);
+    for (; b.isValid() && blockTop(end) < clip.bottom(); b = b.next(), ++end) changed |= layOut(b, end);
+  }
+  if (changed) noteSize(oldTotal);
+
+  const int cursorWidth = property("cursorWidth").isValid() ? property("cursorWidth").toInt() : 1;
+  painter->save();
+  painter->setPen(context.palette.color(QPalette::Text));
+  QTextBlock b = d->findBlockByNumber(first);
+  for (int i = first; i < end && b.isValid(); ++i, b = b.next()) {
+    if (!b.isVisible()) continue;
+    placeLayout(b, i);
+    QTextLayout* tl = b.layout();
+    const QTextBlockFormat bf = b.blockFormat();
+    if (bf.hasProperty(QTextFormat::BackgroundBrush))
+      painter->fillRect(QRectF(leftMargin_, blockTop(i), pageWidth() - leftMargin_ - rightMargin_, heights_.at(i)),
+                        bf.background());
+    const int start = b.position();
+    const int length = b.length();
+    QList<QTextLayout::FormatRange> selections;
+    for (const Selection& s : context.selections) {
+      const int from = std::max(s.cursor.selectionStart(), start);
+      // The paragraph's end takes part, so a selection across it shows there too.
+      const int to = std::min(s.cursor.selectionEnd(), start + length);
+      if (from >= to) continue;
+      QTextLayout::FormatRange r;
+      r.start = from - start;
+      r.length = to - from;
+      r.format = s.format;
+      selections.append(r);
+    }
+    tl->draw(painter, QPointF(), selections, clip);
+    const int caret = context.cursorPosition;
+    if (caret >= start && caret < start + length)
+      tl->drawCursor(painter, QPointF(), caret - start, cursorWidth);
+  }
+  painter->restore();
+}
+
+}  // namespace tavelin

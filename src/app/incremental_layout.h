@@ -1,0 +1,113 @@
+// The editor's document layout: paragraphs one under another, each wrapped at
+// the page width by its own QTextLayout, with their heights kept in a tree of
+// sums. A change lays out only the paragraphs it touched and moves the rest by
+// updating the tree; painting and hit tests look at the visible paragraphs
+// only. Paragraphs not yet laid out count with an estimated height and are laid
+// out in short slices while the program is idle, and on demand.
+//
+// It knows plain paragraphs only. A document that gains tables, lists or
+// embedded objects goes back to Qt's own layout, which knows them all.
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QTextBlock;
+class QTextBlockFormat;
+class QTextFragment;
+
+namespace tavelin {
+
+// Sums of paragraph heights in a Fenwick tree: a change of one height and the
+// top of any paragraph cost O(log n); inserting or removing paragraphs rebuilds
+// it in O(n) with a small constant.
+class HeightTree {
+ public:
+  void assign(std::vector<float> heights);
+  void insert(int at, int count, float height);
+  void erase(int at, int count);
+  void set(int i, float height);
+  float at(int i) const { return values_[size_t(i)]; }
+  int size() const { return int(values_.size()); }
+  // Sum of the heights of paragraphs 0 .. i-1.
+  double top(int i) const;
+  double total() const { return top(size()); }
+  // The paragraph that `y` falls in (the last one for y past the end).
+  int find(double y) const;
+
+ private:
+  void rebuild();
+  std::vector<float> values_;
+  std::vector<double> tree_;  // 1-based Fenwick tree over values_
+};
+
+class IncrementalLayout : public QAbstractTextDocumentLayout {
+  Q_OBJECT
+ public:
+  explicit IncrementalLayout(QTextDocument* document);
+
+  void draw(QPainter* painter, const PaintContext& context) override;
+  int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+  int pageCount() const override { return 1; }
+  QSizeF documentSize() const override;
+  QRectF frameBoundingRect(QTextFrame* frame) const override;
+  QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+  // Lays out every paragraph up to `blockNumber`, however long that takes:
+  // what exact line numbers above a place need.
+  void layOutThrough(int blockNumber);
+  // Whether every paragraph is laid out, none estimated.
+  bool complete() const { return unlaid_ == 0; }
+
+ protected:
+  void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+ private:
+  void reset();
+  // Lays out paragraph `i` (the block `b`) if it is not; true when its height changed.
+  bool layOut(const QTextBlock& b, int i);
+  // Makes paragraph i's height and line count exact, without laying it out
+  // where it plainly fits on one line; true when its height changed.
+  bool measure(const QTextBlock& b, int i);
+  bool fitsOneLine(const QTextBlock& b, const QTextBlockFormat& format, int* face);
+  int fontOf(int formatIndex, const QTextFragment& fragment);
+  void markUnlaid(int i);
+  void layOutBefore(int i);
+  void idleSlice();
+  void placeLayout(const QTextBlock& b, int i) const;
+  void noteSize(double oldTotal);
+  void fallBackToQt();
+  double blockTop(int i) const { return topMargin_ + heights_.top(i); }
+  qreal pageWidth() const;
+
+  // What is known of each paragraph: its height only estimated, measured
+  // (height and line count exact), or laid out (its QTextLayout holds lines).
+  enum : std::uint8_t { Estimated, Measured, LaidOut };
+  HeightTree heights_;
+  std::vector<std::uint8_t> laid_;
+  int unlaid_ = 0;       // paragraphs only estimated
+  int firstUnlaid_ = 0;  // no paragraph before it is only estimated
+
+  // A face as the one-line test sees it: advances of the ASCII characters
+  // (negative for those it leaves to the real layout) and the height of a line
+  // in it alone, once a laid-out paragraph has shown it.
+  struct Face {
+    QFont font;
+    std::array<float, 128> advance;
+    float lineHeight = -1;
+  };
+  std::vector<Face> faces_;
+  std::vector<int> faceOfFormat_;  // by format index; -1 unknown, -2 left to the real layout
+  float estimate_ = 16;  // height of a paragraph not yet laid out
+  qreal width_ = -1;     // the page width the laid paragraphs were wrapped at
+  qreal widest_ = 0;     // the widest laid line, for a page narrower than a word
+  qreal topMargin_ = 0, leftMargin_ = 0, rightMargin_ = 0, bottomMargin_ = 0;
+  bool fallingBack_ = false;
+  QTimer idle_;
+};
+
+}  // namespace tavelin

@@ -1,0 +1,185 @@
+#include "app/incremental_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <functional>
+#include <random>
+
+#include "app/rich_edit.h"
+
+namespace tavelin {
+namespace {
+
+TEST(HeightTree, AgreesWithPlainSumsThroughInsertsErasesAndChanges) {
+  std::mt19937 random(7);
+  std::vector<float> plain;
+  HeightTree tree;
+  tree.assign({});
+  for (int step = 0; step < 3000; ++step) {
+    const int n = int(plain.size());
+    const int op = int(random() % 4);
+    if (op == 0 || n == 0) {
+      const int at = n ? int(random() % (n + 1)) : 0;
+      const int count = 1 + int(random() % 4);
+      const float h = float(random() % 40);
+      plain.insert(plain.begin() + at, size_t(count), h);
+      tree.insert(at, count, h);
+    } else if (op == 1) {
+      const int at = int(random() % n);
+      const int count = std::min(n - at, 1 + int(random() % 3));
+      plain.erase(plain.begin() + at, plain.begin() + at + count);
+      tree.erase(at, count);
+    } else {
+      const int at = int(random() % n);
+      const float h = float(random() % 40);
+      plain[size_t(at)] = h;
+      tree.set(at, h);
+    }
+    ASSERT_EQ(tree.size(), int(plain.size()));
+    double top = 0;
+    for (int i = 0; i < int(plain.size()); ++i) {
+      ASSERT_DOUBLE_EQ(tree.top(i), top) << "step " << step << " paragraph " << i;
+      // A point inside a paragraph of some height finds that paragraph.
+      if (plain[size_t(i)] > 0) {
+        ASSERT_EQ(tree.find(top + plain[size_t(i)] / 2), i) << "step " << step;
+      }
+      top += plain[size_t(i)];
+    }
+    ASSERT_DOUBLE_EQ(tree.total(), top);
+  }
+}
+
+// An editor of a given width with `paragraphs` short paragraphs, shown.
+class LayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    editor.resize(420, 300);
+    editor.show();
+    QTextCursor c(editor.document());
+    for (int i = 0; i < 400; ++i) {
+      if (i) c.insertBlock();
+      c.insertText(QString("paragraph %1").arg(i));
+    }
+    QApplication::processEvents();
+  }
+  QTextDocument* doc() { return editor.document(); }
+  QAbstractTextDocumentLayout* layout() { return doc()->documentLayout(); }
+
+  // Every paragraph is laid out as it reads now and starts where the one above
+  // it ends; the document ends with the last one, and a point in a paragraph's
+  // first line finds it.
+  void expectStacked(const char* after) {
+    qreal bottom = layout()->blockBoundingRect(doc()->begin()).top();
+    for (QTextBlock b = doc()->begin(); b.isValid(); b = b.next()) {
+      const QRectF r = layout()->blockBoundingRect(b);
+      ASSERT_DOUBLE_EQ(r.top(), bottom) << after << ": paragraph " << b.blockNumber();
+      bottom = r.bottom();
+      // Its lines hold all of its text as it is now.
+      const QTextLayout* lines = b.layout();
+      ASSERT_GT(lines->lineCount(), 0) << after << ": paragraph " << b.blockNumber();
+      const QTextLine last = lines->lineAt(lines->lineCount() - 1);
+      ASSERT_EQ(last.textStart() + last.textLength(), b.length() - 1) << after << ": paragraph " << b.blockNumber();
+      const QPointF inFirstLine(r.left() + 1, r.top() + b.layout()->lineAt(0).height() / 2);
+      const int hit = layout()->hitTest(inFirstLine, Qt::FuzzyHit);
+      ASSERT_GE(hit, b.position()) << after << ": paragraph " << b.blockNumber();
+      ASSERT_LT(hit, b.position() + b.length()) << after << ": paragraph " << b.blockNumber();
+    }
+    EXPECT_DOUBLE_EQ(layout()->documentSize().height(), bottom) << after;
+  }
+
+  TRichEdit editor;
+};
+
+TEST_F(LayoutTest, ParagraphsStayStackedThroughEveryKindOfEdit) {
+  ASSERT_TRUE(qobject_cast<IncrementalLayout*>(layout()));
+  struct Edit {
+    const char* name;
+    std::function<void(QTextCursor&)> apply;
+  };
+  const QString longText = QString("word ").repeated(200);
+  const Edit edits[] = {
+      {"a character typed at the start", [](QTextCursor& c) { c.insertText("x"); }},
+      {"a paragraph broken at the start", [](QTextCursor& c) { c.insertBlock(); }},
+      {"two paragraphs joined", [](QTextCursor& c) { c.deleteChar(); }},
+      {"the first paragraph wrapped over many lines", [&](QTextCursor& c) { c.insertText(longText); }},
+      {"forty paragraphs removed from the middle",
+       [](QTextCursor& c) {
+         c.setPosition(c.document()->findBlockByNumber(100).position());
+         c.setPosition(c.document()->findBlockByNumber(140).position(), QTextCursor::KeepAnchor);
+         c.removeSelectedText();
+       }},
+      {"many paragraphs pasted into the middle",
+       [](QTextCursor& c) {
+         c.setPosition(c.document()->findBlockByNumber(50).position());
+         c.insertText(QString("pasted\u2029").repeated(700));
+       }},
+      {"a paragraph in large type",
+       [](QTextCursor& c) {
+         c.setPosition(c.document()->findBlockByNumber(3).position());
+         c.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+         QTextCharFormat big;
+         big.setFontPointSize(40);
+         c.mergeCharFormat(big);
+       }},
+      {"everything after the first paragraph removed",
+       [](QTextCursor& c) {
+         c.movePosition(QTextCursor::EndOfBlock);
+         c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+         c.removeSelectedText();
+       }},
+  };
+  for (const Edit& e : edits) {
+    QTextCursor c(doc());
+    e.apply(c);
+    QApplication::processEvents();
+    expectStacked(e.name);
+  }
+  // A narrower window wraps the long first paragraph into more lines.
+  const int linesBefore = doc()->begin().layout()->lineCount();
+  editor.resize(220, 300);
+  QApplication::processEvents();
+  expectStacked("a narrower window");
+  EXPECT_GT(doc()->begin().layout()->lineCount(), linesBefore);
+}
+
+TEST_F(LayoutTest, TablesListsAndImagesGoBackToQtsOwnLayout) {
+  struct Case {
+    const char* name;
+    std::function<void(QTextCursor&)> insert;
+  };
+  const Case cases[] = {
+      {"table", [](QTextCursor& c) { c.insertTable(2, 2); }},
+      {"list", [](QTextCursor& c) { c.insertList(QTextListFormat::ListDisc); }},
+      {"image",
+       [](QTextCursor& c) {
+         QImage image(8, 8, QImage::Format_RGB32);
+         image.fill(Qt::red);
+         c.document()->addResource(QTextDocument::ImageResource, QUrl("red.png"), image);
+         c.insertImage("red.png");
+       }},
+  };
+  for (const Case& k : cases) {
+    editor.replaceDocument(editor.newDocument());
+    QTextCursor c(doc());
+    c.insertText("before ");
+    k.insert(c);
+    c.insertText(" after");
+    QApplication::processEvents();
+    EXPECT_FALSE(qobject_cast<IncrementalLayout*>(layout())) << k.name;
+    editor.setTextCursor(c);
+    editor.viewport()->repaint();
+    EXPECT_TRUE(editor.cursorRect().isValid()) << k.name;
+    EXPECT_GT(layout()->documentSize().height(), 0) << k.name;
+  }
+}
+
+}  // namespace
+}  // namespace tavelin
