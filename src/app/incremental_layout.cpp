@@ -43,59 +43,184 @@ bool hasLongRun(const QString& text) {
 
 // ---- the tree of sums ----
 
-void HeightTree::assign(std::vector<float> heights) {
-  values_ = std::move(heights);
+namespace {
+// Paragraphs a chunk holds when it is made; it is split at twice as many.
+constexpr size_t kChunk = 1024;
+}  // namespace
+
+void HeightTree::assign(const std::vector<float>& heights) {
+  chunks_.clear();
+  for (size_t from = 0; from < heights.size(); from += kChunk) {
+    Chunk c;
+    c.heights.assign(heights.begin() + std::ptrdiff_t(from),
+                     heights.begin() + std::ptrdiff_t(std::min(heights.size(), from + kChunk)));
+    chunks_.push_back(std::move(c));
+  }
   rebuild();
 }
 
 void HeightTree::rebuild() {
-  const size_t n = values_.size();
-  tree_.assign(n + 1, 0.0);
+  const size_t n = chunks_.size();
+  sums_.assign(n + 1, 0.0);
+  counts_.assign(n + 1, 0);
+  size_ = 0;
+  total_ = 0;
   for (size_t i = 1; i <= n; ++i) {
-    tree_[i] += values_[i - 1];
+    Chunk& c = chunks_[i - 1];
+    c.sum = 0;
+    for (const float h : c.heights) c.sum += h;
+    size_ += int(c.heights.size());
+    total_ += c.sum;
+    sums_[i] += c.sum;
+    counts_[i] += int(c.heights.size());
     const size_t parent = i + size_t(lowestBit(int(i)));
-    if (parent <= n) tree_[parent] += tree_[i];
+    if (parent <= n) {
+      sums_[parent] += sums_[i];
+      counts_[parent] += counts_[i];
+    }
   }
 }
 
-void HeightTree::insert(int at, int count, float height) {
-  values_.insert(values_.begin() + at, size_t(count), height);
-  rebuild();
+int HeightTree::firstOf(int chunk) const {
+  int sum = 0;
+  for (int k = chunk; k > 0; k -= lowestBit(k)) sum += counts_[size_t(k)];
+  return sum;
 }
 
-void HeightTree::erase(int at, int count) {
-  values_.erase(values_.begin() + at, values_.begin() + at + count);
-  rebuild();
+double HeightTree::sumBefore(int chunk) const {
+  double sum = 0;
+  for (int k = chunk; k > 0; k -= lowestBit(k)) sum += sums_[size_t(k)];
+  return sum;
 }
 
-void HeightTree::set(int i, float height) {
-  const double delta = double(height) - double(values_[size_t(i)]);
-  values_[size_t(i)] = height;
-  for (size_t k = size_t(i) + 1; k < tree_.size(); k += size_t(lowestBit(int(k)))) tree_[k] += delta;
+std::pair<int, int> HeightTree::locate(int i) const {
+  // The last chunk whose first paragraph is at most i, by descending the tree.
+  const int n = int(chunks_.size());
+  int c = 0, rest = i;
+  int step = 1;
+  while (step * 2 <= n) step *= 2;
+  for (; step > 0; step /= 2)
+    if (c + step <= n && counts_[size_t(c + step)] <= rest) {
+      c += step;
+      rest -= counts_[size_t(c)];
+    }
+  // Past the last paragraph of the last chunk: its end.
+  if (c == n) return {n - 1, int(chunks_.back().heights.size())};
+  return {c, rest};
+}
+
+float HeightTree::at(int i) const {
+  const auto [c, o] = locate(i);
+  return chunks_[size_t(c)].heights[size_t(o)];
 }
 
 double HeightTree::top(int i) const {
-  double sum = 0;
-  for (int k = i; k > 0; k -= lowestBit(k)) sum += tree_[size_t(k)];
+  if (i >= size_) return total_;
+  const auto [c, o] = locate(i);
+  double sum = sumBefore(c);
+  const std::vector<float>& h = chunks_[size_t(c)].heights;
+  for (int k = 0; k < o; ++k) sum += h[size_t(k)];
   return sum;
 }
 
 int HeightTree::find(double y) const {
-  const int n = size();
-  if (n == 0) return 0;
-  // The largest i whose top is at most y, by descending the tree's powers of two.
-  int i = 0;
+  if (size_ == 0) return 0;
+  const int n = int(chunks_.size());
+  int c = 0;
+  double rest = y;
   int step = 1;
   while (step * 2 <= n) step *= 2;
-  double rest = y;
-  for (; step > 0; step /= 2) {
-    const int next = i + step;
-    if (next <= n && tree_[size_t(next)] <= rest) {
-      i = next;
-      rest -= tree_[size_t(next)];
+  for (; step > 0; step /= 2)
+    if (c + step <= n && sums_[size_t(c + step)] <= rest) {
+      c += step;
+      rest -= sums_[size_t(c)];
+    }
+  for (int first = firstOf(c); c < n; first += int(chunks_[size_t(c)].heights.size()), ++c) {
+    const std::vector<float>& h = chunks_[size_t(c)].heights;
+    for (size_t k = 0; k < h.size(); ++k) {
+      if (rest < h[k]) return first + int(k);
+      rest -= h[k];
     }
   }
-  return std::min(i, n - 1);
+  return size_ - 1;
+}
+
+void HeightTree::set(int i, float height) {
+  const auto [c, o] = locate(i);
+  Chunk& chunk = chunks_[size_t(c)];
+  const double delta = double(height) - double(chunk.heights[size_t(o)]);
+  chunk.heights[size_t(o)] = height;
+  chunk.sum += delta;
+  total_ += delta;
+  for (size_t k = size_t(c) + 1; k < sums_.size(); k += size_t(lowestBit(int(k)))) sums_[k] += delta;
+}
+
+void HeightTree::split(int chunk) {
+  // Into pieces of kChunk, in place of the one.
+  std::vector<float> all = std::move(chunks_[size_t(chunk)].heights);
+  std::vector<Chunk> pieces;
+  for (size_t from = 0; from < all.size(); from += kChunk) {
+    Chunk c;
+    c.heights.assign(all.begin() + std::ptrdiff_t(from),
+                     all.begin() + std::ptrdiff_t(std::min(all.size(), from + kChunk)));
+    pieces.push_back(std::move(c));
+  }
+  chunks_.erase(chunks_.begin() + chunk);
+  chunks_.insert(chunks_.begin() + chunk, std::make_move_iterator(pieces.begin()),
+                 std::make_move_iterator(pieces.end()));
+}
+
+void HeightTree::insert(int at, int count, float height) {
+  if (count <= 0) return;
+  if (chunks_.empty()) {
+    assign(std::vector<float>(size_t(count), height));
+    return;
+  }
+  const auto [c, o] = locate(at);
+  Chunk& chunk = chunks_[size_t(c)];
+  chunk.heights.insert(chunk.heights.begin() + o, size_t(count), height);
+  if (chunk.heights.size() > 2 * kChunk) {
+    split(c);
+    rebuild();
+    return;
+  }
+  const double added = double(height) * count;
+  chunk.sum += added;
+  total_ += added;
+  size_ += count;
+  for (size_t k = size_t(c) + 1; k < sums_.size(); k += size_t(lowestBit(int(k)))) {
+    sums_[k] += added;
+    counts_[k] += count;
+  }
+}
+
+void HeightTree::erase(int at, int count) {
+  if (count <= 0) return;
+  auto [c, o] = locate(at);
+  bool emptied = false;
+  while (count > 0 && c < int(chunks_.size())) {
+    Chunk& chunk = chunks_[size_t(c)];
+    const int here = std::min(count, int(chunk.heights.size()) - o);
+    double removed = 0;
+    for (int k = o; k < o + here; ++k) removed += chunk.heights[size_t(k)];
+    chunk.heights.erase(chunk.heights.begin() + o, chunk.heights.begin() + o + here);
+    chunk.sum -= removed;
+    total_ -= removed;
+    size_ -= here;
+    for (size_t k = size_t(c) + 1; k < sums_.size(); k += size_t(lowestBit(int(k)))) {
+      sums_[k] -= removed;
+      counts_[k] -= here;
+    }
+    emptied |= chunk.heights.empty();
+    count -= here;
+    ++c;
+    o = 0;
+  }
+  if (emptied) {
+    chunks_.erase(std::remove_if(chunks_.begin(), chunks_.end(), [](const Chunk& k) { return k.heights.empty(); }),
+                  chunks_.end());
+    rebuild();
+  }
 }
 
 // ---- the layout ----
@@ -136,7 +261,7 @@ void IncrementalLayout::reset() {
     estimate_ = std::max(1.f, heights_.at(0) / float(lines));
     std::vector<float> all(size_t(n), estimate_);
     all[0] = heights_.at(0);
-    heights_.assign(std::move(all));
+    heights_.assign(all);
   }
   if (unlaid_) idle_.start();
 }

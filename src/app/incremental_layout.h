@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QTimer>
 #include <array>
+#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -22,27 +23,41 @@ class QTextFragment;
 
 namespace tavelin {
 
-// Sums of paragraph heights in a Fenwick tree: a change of one height and the
-// top of any paragraph cost O(log n); inserting or removing paragraphs rebuilds
-// it in O(n) with a small constant.
+// Sums of paragraph heights: the heights in chunks of about a thousand, and the
+// chunks' sums and sizes in Fenwick trees. A change of one height, the top of
+// any paragraph and the paragraph at a height cost O(log n) plus a walk within
+// one chunk; inserting or removing paragraphs moves the rest of one chunk.
 class HeightTree {
  public:
-  void assign(std::vector<float> heights);
+  void assign(const std::vector<float>& heights);
   void insert(int at, int count, float height);
   void erase(int at, int count);
   void set(int i, float height);
-  float at(int i) const { return values_[size_t(i)]; }
-  int size() const { return int(values_.size()); }
+  float at(int i) const;
+  int size() const { return size_; }
   // Sum of the heights of paragraphs 0 .. i-1.
   double top(int i) const;
-  double total() const { return top(size()); }
+  double total() const { return total_; }
   // The paragraph that `y` falls in (the last one for y past the end).
   int find(double y) const;
 
  private:
+  struct Chunk {
+    std::vector<float> heights;
+    double sum = 0;
+  };
+  // The chunk that holds paragraph i, and i's place in it.
+  std::pair<int, int> locate(int i) const;
+  int firstOf(int chunk) const;
+  double sumBefore(int chunk) const;
   void rebuild();
-  std::vector<float> values_;
-  std::vector<double> tree_;  // 1-based Fenwick tree over values_
+  void split(int chunk);
+
+  std::vector<Chunk> chunks_;
+  std::vector<double> sums_;  // 1-based Fenwick trees over the chunks
+  std::vector<int> counts_;
+  int size_ = 0;
+  double total_ = 0;
 };
 
 class IncrementalLayout : public QAbstractTextDocumentLayout {

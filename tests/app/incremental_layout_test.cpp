@@ -20,21 +20,25 @@ namespace {
 
 TEST(HeightTree, AgreesWithPlainSumsThroughInsertsErasesAndChanges) {
   std::mt19937 random(7);
-  std::vector<float> plain;
+  // Enough paragraphs for several chunks, and inserts and removals that split
+  // chunks, empty them and span their ends.
+  std::vector<float> plain(5000);
+  for (float& h : plain) h = float(random() % 40);
   HeightTree tree;
-  tree.assign({});
-  for (int step = 0; step < 3000; ++step) {
+  tree.assign(plain);
+  for (int step = 0; step < 120; ++step) {
     const int n = int(plain.size());
     const int op = int(random() % 4);
+    const int big = random() % 8 == 0 ? 2500 : 4;
     if (op == 0 || n == 0) {
       const int at = n ? int(random() % (n + 1)) : 0;
-      const int count = 1 + int(random() % 4);
+      const int count = 1 + int(random() % big);
       const float h = float(random() % 40);
       plain.insert(plain.begin() + at, size_t(count), h);
       tree.insert(at, count, h);
     } else if (op == 1) {
       const int at = int(random() % n);
-      const int count = std::min(n - at, 1 + int(random() % 3));
+      const int count = std::min(n - at, 1 + int(random() % big));
       plain.erase(plain.begin() + at, plain.begin() + at + count);
       tree.erase(at, count);
     } else {
@@ -47,6 +51,7 @@ TEST(HeightTree, AgreesWithPlainSumsThroughInsertsErasesAndChanges) {
     double top = 0;
     for (int i = 0; i < int(plain.size()); ++i) {
       ASSERT_DOUBLE_EQ(tree.top(i), top) << "step " << step << " paragraph " << i;
+      ASSERT_EQ(tree.at(i), plain[size_t(i)]) << "step " << step << " paragraph " << i;
       // A point inside a paragraph of some height finds that paragraph.
       if (plain[size_t(i)] > 0) {
         ASSERT_EQ(tree.find(top + plain[size_t(i)] / 2), i) << "step " << step;
@@ -54,6 +59,9 @@ TEST(HeightTree, AgreesWithPlainSumsThroughInsertsErasesAndChanges) {
       top += plain[size_t(i)];
     }
     ASSERT_DOUBLE_EQ(tree.total(), top);
+    if (!plain.empty()) {
+      ASSERT_EQ(tree.find(top + 100), int(plain.size()) - 1);
+    }
   }
 }
 
