@@ -46,6 +46,22 @@ bool hasLongRun(const QString& text) {
 namespace {
 // Paragraphs a chunk holds when it is made; it is split at twice as many.
 constexpr size_t kChunk = 1024;
+
+// In a 1-based Fenwick tree of non-negative values: the most leading entries
+// whose sum is at most `value`, and what is left of `value` after them.
+template <class T>
+std::pair<int, T> descend(const std::vector<T>& tree, T value) {
+  const int n = int(tree.size()) - 1;
+  int c = 0;
+  int step = 1;
+  while (step * 2 <= n) step *= 2;
+  for (; step > 0; step /= 2)
+    if (c + step <= n && tree[size_t(c + step)] <= value) {
+      c += step;
+      value -= tree[size_t(c)];
+    }
+  return {c, value};
+}
 }  // namespace
 
 void HeightTree::assign(const std::vector<float>& heights) {
@@ -94,18 +110,9 @@ double HeightTree::sumBefore(int chunk) const {
 }
 
 std::pair<int, int> HeightTree::locate(int i) const {
-  // The last chunk whose first paragraph is at most i, by descending the tree.
-  const int n = int(chunks_.size());
-  int c = 0, rest = i;
-  int step = 1;
-  while (step * 2 <= n) step *= 2;
-  for (; step > 0; step /= 2)
-    if (c + step <= n && counts_[size_t(c + step)] <= rest) {
-      c += step;
-      rest -= counts_[size_t(c)];
-    }
+  const auto [c, rest] = descend(counts_, i);
   // Past the last paragraph of the last chunk: its end.
-  if (c == n) return {n - 1, int(chunks_.back().heights.size())};
+  if (c == int(chunks_.size())) return {c - 1, int(chunks_.back().heights.size())};
   return {c, rest};
 }
 
@@ -126,15 +133,7 @@ double HeightTree::top(int i) const {
 int HeightTree::find(double y) const {
   if (size_ == 0) return 0;
   const int n = int(chunks_.size());
-  int c = 0;
-  double rest = y;
-  int step = 1;
-  while (step * 2 <= n) step *= 2;
-  for (; step > 0; step /= 2)
-    if (c + step <= n && sums_[size_t(c + step)] <= rest) {
-      c += step;
-      rest -= sums_[size_t(c)];
-    }
+  auto [c, rest] = descend(sums_, y);
   for (int first = firstOf(c); c < n; first += int(chunks_[size_t(c)].heights.size()), ++c) {
     const std::vector<float>& h = chunks_[size_t(c)].heights;
     for (size_t k = 0; k < h.size(); ++k) {
