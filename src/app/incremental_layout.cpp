@@ -343,42 +343,80 @@ int IncrementalLayout::fontOf(int formatIndex, const QTextFragment& fragment) {
   return slot = int(faces_.size() - 1);
 }
 
-bool IncrementalLayout::fitsOneLine(const QTextBlock& b, const QTextBlockFormat& bf, int* face) {
+int IncrementalLayout::quickLineCount(const QTextBlock& b, const QTextBlockFormat& bf, int* face) {
   *face = -1;
-  if (width_ <= 0 || !b.isVisible()) return false;
-  if (bf.nonBreakableLines() || bf.hasProperty(QTextFormat::LineHeightType)) return false;
+  if (width_ <= 0 || !b.isVisible()) return 0;
+  if (bf.nonBreakableLines() || bf.hasProperty(QTextFormat::LineHeightType)) return 0;
   const QString text = b.text();
   // Fragments follow one another: their text is walked in order, without
-  // asking the document for each one's position.
+  // asking the document for each one's position. The words come out with the
+  // width of the blanks before each.
+  std::vector<Word>& words = words_;
+  words.clear();
+  bool onlyWords = true;  // letters, digits and blanks: breaks only at blanks
+  bool inWord = false;
+  double width = 0, blanks = 0;
   const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
-  double width = 0;
   for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
     const QTextFragment frag = it.fragment();
     if (!frag.isValid()) continue;
     const int f = fontOf(frag.charFormatIndex(), frag);
-    if (f < 0 || (*face >= 0 && f != *face)) return false;
+    if (f < 0 || (*face >= 0 && f != *face)) return 0;
     *face = f;
     const Face& info = faces_[size_t(f)];
     for (const char16_t* end = c + frag.length(); c < end; ++c) {
-      if (*c >= 128) return false;
+      if (*c >= 128) return 0;
       const float advance = info.advance[*c];
-      if (advance < 0) return false;
+      if (advance < 0) return 0;
       width += advance;
+      const bool blank = *c == ' ';
+      if (!blank && !(*c >= '0' && *c <= '9') && !((*c | 0x20) >= 'a' && (*c | 0x20) <= 'z')) onlyWords = false;
+      if (blank) {
+        blanks += advance;
+        inWord = false;
+      } else {
+        if (!inWord) words.push_back({blanks, 0});
+        words.back().width += advance;
+        blanks = 0;
+        inWord = true;
+      }
     }
   }
-  if (*face < 0 || faces_[size_t(*face)].lineHeight < 0) return false;
+  if (*face < 0 || faces_[size_t(*face)].lineHeight < 0) return 0;
   // Kerning and rounding can make the shaped text a little wider or narrower
-  // than its advances; a paragraph near the edge is left to the real layout.
-  const qreal available = width_ - leftMargin_ - rightMargin_ - bf.leftMargin() - bf.rightMargin() -
-                          bf.textIndent();
-  return width * 1.02 + 2 < available;
+  // than its advances: only a clear fit or a clear overflow decides, anything
+  // near the edge is left to the real layout.
+  const qreal available = width_ - leftMargin_ - rightMargin_ - bf.leftMargin() - bf.rightMargin();
+  const auto fits = [](double w, qreal room) { return w * 1.005 + 1 < room; };
+  const auto overflows = [](double w, qreal room) { return w * 0.995 - 1 > room; };
+  if (fits(width, available - bf.textIndent())) return 1;
+  if (!onlyWords || words.empty()) return 0;
+  // Qt's breaking at blanks, greedily, line by line.
+  int lines = 1;
+  double line = words[0].blanks + words[0].width;
+  qreal room = available - bf.textIndent();
+  if (!fits(line, room)) return 0;
+  for (size_t k = 1; k < words.size(); ++k) {
+    const double longer = line + words[k].blanks + words[k].width;
+    if (fits(longer, room)) {
+      line = longer;
+      continue;
+    }
+    if (!overflows(longer, room)) return 0;
+    ++lines;
+    room = available;
+    line = words[k].width;
+    if (!fits(line, room)) return 0;
+  }
+  return lines;
 }
 
 bool IncrementalLayout::measure(const QTextBlock& block, int i) {
   if (laid_[size_t(i)] != Estimated) return false;
   int face = -1;
   const QTextBlockFormat bf = block.blockFormat();
-  if (!fitsOneLine(block, bf, &face)) {
+  const int lines = quickLineCount(block, bf, &face);
+  if (lines == 0) {
     const bool changed = layOut(block, i);
     // A one-line paragraph in a single face tells that face's line height.
     QTextBlock b = block;
@@ -386,9 +424,9 @@ bool IncrementalLayout::measure(const QTextBlock& block, int i) {
       faces_[size_t(face)].lineHeight = float(b.layout()->lineAt(0).height());
     return changed;
   }
-  const float height = float(bf.topMargin() + faces_[size_t(face)].lineHeight + bf.bottomMargin());
+  const float height = float(bf.topMargin() + lines * faces_[size_t(face)].lineHeight + bf.bottomMargin());
   QTextBlock b = block;
-  if (b.lineCount() != 1) b.setLineCount(1);
+  if (b.lineCount() != lines) b.setLineCount(lines);
   laid_[size_t(i)] = Measured;
   --unlaid_;
   if (heights_.at(i) == height) return false;
@@ -594,6 +632,19 @@ void IncrementalLayout::draw(QPainter* painter, const PaintContext& context) {
     const int length = b.length();
     QList<QTextLayout::FormatRange> selections;
     for (const Selection& s : context.selections) {
+      if (!s.cursor.hasSelection() && s.format.boolProperty(QTextFormat::FullWidthSelection)) {
+        // A caret's whole line, as for a highlighted current line.
+        const int at = s.cursor.position() - start;
+        if (at < 0 || at >= length) continue;
+        const QTextLine line = tl->lineForTextPosition(std::min(at, length - 1));
+        if (!line.isValid()) continue;
+        QTextLayout::FormatRange r;
+        r.start = line.textStart();
+        r.length = std::max(1, line.textLength());
+        r.format = s.format;
+        selections.append(r);
+        continue;
+      }
       const int from = std::max(s.cursor.selectionStart(), start);
       // The paragraph's end takes part, so a selection across it shows there too.
       const int to = std::min(s.cursor.selectionEnd(), start + length);

@@ -86,9 +86,12 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   // Lays out paragraph `i` (the block `b`) if it is not; true when its height changed.
   bool layOut(const QTextBlock& b, int i);
   // Makes paragraph i's height and line count exact, without laying it out
-  // where it plainly fits on one line; true when its height changed.
+  // where its lines plainly follow from the advances of its characters; true
+  // when its height changed.
   bool measure(const QTextBlock& b, int i);
-  bool fitsOneLine(const QTextBlock& b, const QTextBlockFormat& format, int* face);
+  // The lines of a paragraph in one face, from its advances; 0 when that is
+  // not plain (other characters, several faces, a line near the edge).
+  int quickLineCount(const QTextBlock& b, const QTextBlockFormat& format, int* face);
   int fontOf(int formatIndex, const QTextFragment& fragment);
   void markUnlaid(int i);
   void layOutBefore(int i);
@@ -117,6 +120,10 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   };
   std::vector<Face> faces_;
   std::vector<int> faceOfFormat_;  // by format index; -1 unknown, -2 left to the real layout
+  struct Word {
+    double blanks = 0, width = 0;
+  };
+  std::vector<Word> words_;  // kept between paragraphs, so measuring allocates once
   float estimate_ = 16;  // height of a paragraph not yet laid out
   qreal width_ = -1;     // the page width the laid paragraphs were wrapped at
   qreal widest_ = 0;     // the widest laid line, for a page narrower than a word

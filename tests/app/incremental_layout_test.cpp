@@ -11,9 +11,12 @@
 #include <QTextList>
 #include <QTextTable>
 #include <functional>
+#include <memory>
 #include <random>
 
+#include "app/document_bridge.h"
 #include "app/rich_edit.h"
+#include "core/study_sheet.h"
 
 namespace tavelin {
 namespace {
@@ -186,6 +189,42 @@ TEST_F(LayoutTest, TablesListsAndImagesGoBackToQtsOwnLayout) {
     editor.viewport()->repaint();
     EXPECT_TRUE(editor.cursorRect().isValid()) << k.name;
     EXPECT_GT(layout()->documentSize().height(), 0) << k.name;
+  }
+}
+
+TEST(LayoutLines, CountLikeQtsOwnLayoutAtEveryWidth) {
+  // A study sheet of bold rows near the edge at some widths, and paragraphs of
+  // prose with punctuation and a line break.
+  std::string list;
+  for (int i = 0; i < 2000; ++i) list += std::string(i % 3 ? "aberrant" : "anachronism") + std::to_string(i * 37) + "\n";
+  std::vector<std::string> lines = studySheetLines(list);
+  for (int i = 0; i < 40; ++i)
+    lines.push_back(std::string(size_t(i * 7), 'x') + " Qt's own layout, wrapped at the page width; " +
+                    std::string(size_t(i * 3), 'y') + "\nand on.");
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  bold.setFontPointSize(12);
+  for (const int width : {250, 333, 480, 617, 800}) {
+    TRichEdit editor;
+    editor.resize(width, 300);
+    editor.show();
+    QTextDocument* d = editor.newDocument();
+    fillWithLines(*d, lines, bold, true);
+    editor.replaceDocument(d);
+    QApplication::processEvents();
+    const int ours = editor.lineCount();
+    std::unique_ptr<QTextDocument> copy(d->clone());
+    copy->setPageSize(d->pageSize());
+    copy->documentLayout()->blockBoundingRect(copy->lastBlock());
+    int qts = 0;
+    QTextBlock a = copy->begin(), b = d->begin();
+    for (; a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+      const int q = std::max(1, a.layout()->lineCount());
+      qts += q;
+      EXPECT_EQ(b.lineCount(), q) << "width " << width << ", paragraph " << b.blockNumber() << ": "
+                                  << b.text().toStdString();
+    }
+    EXPECT_EQ(ours, qts) << "width " << width;
   }
 }
 
