@@ -208,6 +208,10 @@
         <translation>未命名</translation>
     </message>
     <message>
+        <source>Loading the document...</source>
+        <translation>正在载入文档...</translation>
+    </message>
+    <message>
         <source>Modified</source>
         <translation>已修改</translation>
     </message>

@@ -45,6 +45,7 @@
 #include "app/file_dialog.h"
 #include "app/font_names.h"
 #include "app/icons.h"
+#include "app/load_progress.h"
 #include "app/pdf_export.h"
 #include "app/printing.h"
 #include "app/reabout.h"
@@ -690,34 +691,37 @@ void TMainForm::convertWordListBytes(const std::string& bytes) {
   f.setFontUnderline(false);
   f.setFontStrikeOut(false);
   // The sheet is built completely before it replaces what the editor holds,
-  // so a failure leaves the document as it was.
-  QTextDocument* doc = Editor->newDocument();
-  try {
+  // so a failure or a cancel leaves the document as it was.
+  std::unique_ptr<QTextDocument> doc(Editor->newDocument());
+  {
+    LoadProgress progress(this, bytes.size());
     fillWithLines(
-        *doc, [&bytes](const auto& line) { forEachStudySheetRow(bytes, line); }, f, true);
-  } catch (...) {
-    delete doc;
-    throw;
+        *doc,
+        [&](const auto& line) {
+          forEachStudySheetRow(bytes, line, [&progress](double part) { progress.reachedPart(part); });
+        },
+        f, true);
   }
-  Editor->replaceDocument(doc);
+  Editor->replaceDocument(doc.release());
   Editor->setDefaultFormat(f);
 }
 
 void TMainForm::loadDocument(const std::string& bytes) {
-  QTextDocument* doc = Editor->newDocument();
+  std::unique_ptr<QTextDocument> doc(Editor->newDocument());
   try {
+    LoadProgress progress(this, bytes.size());
     LoadedDocument loaded;
     {
       // The reader fills the editor's document as it goes, without a whole model in between.
       TextDocumentFiller fill(*doc);
-      loaded = loadDocumentBytes(bytes, fill);
+      ProgressSink sink(fill, progress);
+      loaded = loadDocumentBytes(bytes, sink);
     }
-    if (!loaded.rtf) fillWithLines(*doc, loaded.lines, Editor->defaultFormat(), false);
+    if (!loaded.rtf) fillWithLines(*doc, linesWithProgress(loaded.lines, progress), Editor->defaultFormat(), false);
   } catch (const std::exception&) {
-    delete doc;
     throw UserError(Texts::tr("Failed to Load Stream"));
   }
-  Editor->replaceDocument(doc);
+  Editor->replaceDocument(doc.release());
 }
 
 void TMainForm::ScrollEditorToTop() {

@@ -129,6 +129,9 @@ class DocumentSink {
   virtual void run(std::string&& text, const CharFormat& format) = 0;
   // Ends the current paragraph; the last paragraph of a document is ended too.
   virtual void endParagraph(Alignment alignment) = 0;
+  // How far into its input the reader has come, in bytes: told before each run
+  // and paragraph end, for a sink that shows progress.
+  virtual void reached(std::size_t /*inputOffset*/) {}
 };
 
 // Collects what a sink takes into a Document. Paragraphs and runs grow in

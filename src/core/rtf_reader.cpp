@@ -848,6 +848,7 @@ class Reader {
   // Hands the run being built to the sink; the next text starts another.
   void endRun() {
     if (!runOpen_) return;
+    sink_.reached(tok_.offset());
     sink_.run(std::move(runText_), runFormat_);
     runText_.clear();
     runOpen_ = false;
@@ -860,6 +861,7 @@ class Reader {
     }
     pendingTabs_ = 0;
     endRun();
+    sink_.reached(tok_.offset());
     sink_.endParagraph(paragraphAlignment_);
     paragraphAlignment_ = st().align;
     runMatches_ = false;

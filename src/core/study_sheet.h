@@ -59,17 +59,27 @@ class StudySheetBuilder {
   std::string row_;
 };
 
-// Calls onRow(std::string_view) for every row of the sheet of a word-list file.
-template <class OnRow>
-void forEachStudySheetRow(std::string_view fileBytes, OnRow&& onRow) {
+// Calls onRow(std::string_view) for every row of the sheet of a word-list file,
+// and before each row onRead(double) with the part of the file read so far.
+template <class OnRow, class OnRead>
+void forEachStudySheetRow(std::string_view fileBytes, OnRow&& onRow, OnRead&& onRead) {
   WordListReader reader(fileBytes);
   StudySheetBuilder builder;
   std::string_view word;
   std::size_t columns = 0;
   while (reader.nextWord(word, columns)) {
-    if (builder.addWord(word, columns)) onRow(builder.row());
+    if (builder.addWord(word, columns)) {
+      onRead(reader.partRead());
+      onRow(builder.row());
+    }
   }
+  onRead(1.0);
   if (builder.finish()) onRow(builder.row());
+}
+
+template <class OnRow>
+void forEachStudySheetRow(std::string_view fileBytes, OnRow&& onRow) {
+  forEachStudySheetRow(fileBytes, onRow, [](double) {});
 }
 
 // The sheet's rows, UTF-8, without line ends.

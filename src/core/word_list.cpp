@@ -93,6 +93,7 @@ WordListReader::WordListReader(std::string_view fileBytes) {
     encodingKnown_ = true;
   }
   text_ = source;
+  size_ = source.size();
   decodable_ = source;
 }
 

@@ -47,12 +47,18 @@ class WordListReader {
   // until the next call.
   bool nextWord(std::string_view& word, std::size_t& columns);
 
+  // The part of the text read so far, from 0 to 1.
+  double partRead() const {
+    return size_ == 0 ? 1.0 : 1.0 - double(text_.size()) / double(size_);
+  }
+
  private:
   void decideEncoding();
   bool nextRawLine(std::string_view& line);
 
   std::string utf8FromUtf16_;  // the whole text, when the file was UTF-16
   std::string_view text_;      // what is left to read, from the next line on
+  std::size_t size_ = 0;       // the whole text's
   std::string_view decodable_;  // the text up to Ctrl-Z, kept for the UTF-8 check
   WordListEncoding encoding_ = WordListEncoding::Utf8;
   bool encodingKnown_ = false;

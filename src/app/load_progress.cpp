@@ -1,0 +1,67 @@
+#include "app/load_progress.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <climits>
+
+#include "app/errors.h"
+#include "app/translation.h"
+
+namespace tavelin {
+
+LoadProgress::Pace& LoadProgress::pace() {
+  static Pace p;
+  return p;
+}
+
+LoadProgress::LoadProgress(QWidget* parent, std::size_t totalBytes) : parent_(parent), total_(totalBytes) {
+  clock_.start();
+}
+
+LoadProgress::~LoadProgress() = default;
+
+
+void LoadProgress::look(std::size_t doneBytes) {
+  calls_ = 0;
+  const qint64 now = clock_.elapsed();
+  if (now - lastLookMs_ < pace().intervalMs) return;
+  lastLookMs_ = now;
+  // The dialog is made only for work that has lasted a while, so a quick load
+  // costs nothing; its minimum duration counts from the start of the work.
+  const int total = int(std::min<std::size_t>(total_, INT_MAX));
+  const int done = int(std::min<std::size_t>(doneBytes, std::size_t(total)));
+  if (!dialog_) {
+    dialog_ = std::make_unique<QProgressDialog>(Texts::tr("Loading the document..."), QProgressDialog::tr("Cancel"),
+                                                0, total, parent_);
+    dialog_->setWindowTitle(kAppTitle);
+    // While the event loop runs inside the load, no other command may enter it.
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    dialog_->setAutoReset(false);
+    dialog_->setAutoClose(false);
+    dialog_->setMinimumDuration(int(std::max<qint64>(0, pace().showAfterMs - now)));
+    dialog_->setValue(0);
+  }
+  // Until it shows, setValue decides whether it is time; once shown it keeps it
+  // painted and answers Cancel (a modal one runs the event loop itself, so
+  // Cancel may come in there too, hiding it).
+  dialog_->setValue(std::max(done, 1));
+  if (dialog_->isVisible()) {
+    shown_ = true;
+    QCoreApplication::processEvents();
+  }
+  if (dialog_->wasCanceled()) throw SilentAbort{};
+}
+
+LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress& progress) {
+  return [&lines, &progress](const std::function<void(std::string_view)>& line) {
+    std::size_t done = 0;
+    for (const std::string& l : lines) {
+      done += l.size() + 1;
+      progress.reached(done);
+      line(l);
+    }
+  };
+}
+
+}  // namespace tavelin

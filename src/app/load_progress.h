@@ -1,0 +1,80 @@
+// The progress of a long load or conversion, with a Cancel button. The work fills
+// a detached document and tells how far it has come; a load that will take over a
+// second shows a modal progress dialog, and Cancel ends the work with a
+// SilentAbort, so the document being filled is dropped and the editor's stays.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QProgressDialog>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/document_bridge.h"
+#include "core/rich_text.h"
+
+class QWidget;
+
+namespace tavelin {
+
+class LoadProgress {
+ public:
+  // When the dialog may show (its minimum duration: Qt shows it once the work
+  // is estimated to take that long), and how often the work updates it and lets
+  // the event loop run. Tests shorten them.
+  struct Pace {
+    int showAfterMs = 1000;
+    int intervalMs = 50;
+  };
+  static Pace& pace();
+
+  LoadProgress(QWidget* parent, std::size_t totalBytes);
+  ~LoadProgress();
+  LoadProgress(const LoadProgress&) = delete;
+  LoadProgress& operator=(const LoadProgress&) = delete;
+
+  // `doneBytes` of the input have been dealt with. Cheap: only every so many
+  // calls is the clock read. Throws SilentAbort once the user cancelled.
+  void reached(std::size_t doneBytes) {
+    if (++calls_ >= kCallsPerLook) look(doneBytes);
+  }
+  // The same with the part done, from 0 to 1.
+  void reachedPart(double part) { reached(std::size_t(part * double(total_))); }
+
+  // Whether the dialog was shown at all.
+  bool shown() const { return shown_; }
+
+ private:
+  static constexpr int kCallsPerLook = 256;
+  void look(std::size_t doneBytes);
+
+  QWidget* parent_;
+  std::size_t total_;
+  int calls_ = 0;
+  QElapsedTimer clock_;
+  qint64 lastLookMs_ = 0;
+  std::unique_ptr<QProgressDialog> dialog_;
+  bool shown_ = false;
+};
+
+// Passes what a reader hands it on to `out`, telling `progress` how far the reader has come.
+class ProgressSink : public DocumentSink {
+ public:
+  ProgressSink(DocumentSink& out, LoadProgress& progress) : out_(out), progress_(progress) {}
+  void run(std::string&& text, const CharFormat& format) override { out_.run(std::move(text), format); }
+  void endParagraph(Alignment alignment) override { out_.endParagraph(alignment); }
+  void reached(std::size_t inputOffset) override { progress_.reached(inputOffset); }
+
+ private:
+  DocumentSink& out_;
+  LoadProgress& progress_;
+};
+
+// The lines as fillWithLines takes them, telling `progress` how far they have come;
+// `progress` counts the lines' bytes and a line end after each.
+LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress& progress);
+
+}  // namespace tavelin
