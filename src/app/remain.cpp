@@ -672,7 +672,12 @@ void TMainForm::openAsWordList(const std::string& bytes) {
   if (StandardToolBar->isVisible()) FontName->setFocus();
   QMessageBox notice(QMessageBox::NoIcon, kAppTitle, Texts::tr(kWordListNotice), QMessageBox::Ok, this);
   notice.exec();
-  convertWordListBytes(bytes);
+  try {
+    convertWordListBytes(bytes);
+  } catch (const SilentAbort&) {
+    Editor->setFocus();  // a cancelled conversion leaves the window as it was
+    throw;
+  }
   Editor->SetSelection(0, 0);
   SetDocumentName(Texts::tr(kUntitled));
   FDiskIdentity = {};

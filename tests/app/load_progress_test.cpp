@@ -92,6 +92,7 @@ TEST_F(LoadProgressTest, CancelLeavesTheOldDocumentAsItWas) {
     EXPECT_EQ(panel(1), "Modified");
     EXPECT_EQ(window->Editor->SelectionStart(), 5);
     EXPECT_EQ(window->Editor->SelectionLength(), 2);
+    EXPECT_EQ(window->focusWidget(), window->Editor);
   }
 }
 
