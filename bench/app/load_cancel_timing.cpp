@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
                   a.clock.nsecsElapsed() / 1e9, a.shownAt, w.Editor->document()->blockCount());
     }
     w.Editor->SetModified(false);
-    for (int after : {0, 500}) {
+    for (int after : {0, 500, 5000}) {
       Answerer a(after);
       tavelin::guarded(&w, [&] { w.OpenDocument(file); });
       const qint64 end = a.clock.nsecsElapsed();
