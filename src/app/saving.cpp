@@ -22,17 +22,20 @@ std::string systemPath(const QString& fileName) { return QFile::encodeName(fileN
 
 }  // namespace
 
-bool mayOverwrite(QWidget* parent, const QString& fileName, const FileIdentity& known) {
-  if (diskStateOf(systemPath(fileName), known) != DiskState::Changed) return true;
-  QMessageBox box(QMessageBox::Question, Texts::tr("Confirm"), formatMessage(Texts::tr(kChangedOnDisk), fileName),
-                  QMessageBox::NoButton, parent);
+bool confirmYesOrNo(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Question, Texts::tr("Confirm"), text, QMessageBox::NoButton, parent);
   QPushButton* yes = box.addButton(Texts::tr("&Yes"), QMessageBox::YesRole);
   QPushButton* no = box.addButton(Texts::tr("&No"), QMessageBox::NoRole);
-  // The other program's work is what a careless Enter or Esc keeps.
   box.setDefaultButton(no);
   box.setEscapeButton(no);
   box.exec();
   return box.clickedButton() == yes;
+}
+
+bool mayOverwrite(QWidget* parent, const QString& fileName, const FileIdentity& known) {
+  if (diskStateOf(systemPath(fileName), known) != DiskState::Changed) return true;
+  // The other program's work is what a careless Enter or Esc keeps.
+  return confirmYesOrNo(parent, formatMessage(Texts::tr(kChangedOnDisk), fileName));
 }
 
 FileIdentity writeDocumentFile(const QString& fileName, const std::string& bytes) {

@@ -11,6 +11,10 @@ class QWidget;
 
 namespace tavelin {
 
+// A "Confirm" question with Yes and No, No the default and the answer to Esc:
+// for questions where the careless answer must change nothing.
+bool confirmYesOrNo(QWidget* parent, const QString& text);
+
 // True when the save may go on: the file under `fileName` is as it was read or
 // last saved (`known`), or has disappeared, or the user answers Yes to the
 // question whether to overwrite it.

@@ -1,16 +1,15 @@
 #include "app/word_marking.h"
 
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include "app/document_bridge.h"
 #include "app/rich_edit.h"
+#include "app/saving.h"
+#include "app/translation.h"
 #include "core/marking.h"
 #include "core/words.h"
-#include "app/translation.h"
 
 namespace tavelin {
 
@@ -85,16 +84,7 @@ void clearMarks(QTextDocument& document) {
   cursor.endEditBlock();
 }
 
-bool confirmClearMarks(QWidget* parent) {
-  QMessageBox box(QMessageBox::Question, Texts::tr("Confirm"), Texts::tr("Clear all marks?"), QMessageBox::NoButton,
-                  parent);
-  QPushButton* yes = box.addButton(Texts::tr("&Yes"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(Texts::tr("&No"), QMessageBox::NoRole);
-  box.setDefaultButton(no);
-  box.setEscapeButton(no);
-  box.exec();
-  return box.clickedButton() == yes;
-}
+bool confirmClearMarks(QWidget* parent) { return confirmYesOrNo(parent, Texts::tr("Clear all marks?")); }
 
 std::string wordListOf(const QTextDocument& document, const std::vector<WordMark>& marks, bool unique) {
   return wordListText(wordsWithMarks(documentFromText(document), marks, unique));
