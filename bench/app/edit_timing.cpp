@@ -120,6 +120,15 @@ double timed(const std::function<void()>& action) {
   return t.nsecsElapsed() / 1e6;
 }
 
+// An action handled and the window repainted after it.
+double repainted(QWidget& w, const std::function<void()>& action) {
+  return timed([&] {
+    action();
+    QApplication::processEvents();
+    w.repaint();
+  });
+}
+
 int openSheet(TMainForm& w, const QString& file, double* seconds) {
   QElapsedTimer t;
   t.start();
@@ -148,16 +157,9 @@ void editing(const QString& file) {
               stalls.worstMs, stalls.quietAfterS, stalls.completeAfterS);
   {
     TRichEdit& e = *w.Editor;
-    auto repainted = [&w](const std::function<void()>& action) {
-      return timed([&] {
-        action();
-        QApplication::processEvents();
-        w.repaint();
-      });
-    };
-    const double end = repainted([&] { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); });
+    const double end = repainted(w, [&] { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); });
     const QString endLine = w.Panel0->text();
-    const double home = repainted([&] { QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier); });
+    const double home = repainted(w, [&] { QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier); });
     std::printf("  once settled, ms: Ctrl+End %.1f (%s), Ctrl+Home %.1f\n", end, qPrintable(endLine.simplified()),
                 home);
   }
@@ -203,22 +205,15 @@ void jumps(const QString& file) {
   w.show();
   QApplication::processEvents();
   TRichEdit& e = *w.Editor;
-  auto repainted = [&w](const std::function<void()>& action) {
-    return timed([&] {
-      action();
-      QApplication::processEvents();
-      w.repaint();
-    });
-  };
   double open = 0;
   openSheet(w, file, &open);
-  const double end = repainted([&] { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); });
+  const double end = repainted(w, [&] { QTest::keyClick(&e, Qt::Key_End, Qt::ControlModifier); });
   const QString endLine = w.Panel0->text();
-  const double home = repainted([&] { QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier); });
-  const double page = repainted([&] { QTest::keyClick(&e, Qt::Key_PageDown); });
+  const double home = repainted(w, [&] { QTest::keyClick(&e, Qt::Key_Home, Qt::ControlModifier); });
+  const double page = repainted(w, [&] { QTest::keyClick(&e, Qt::Key_PageDown); });
   openSheet(w, file, &open);
   QScrollBar* bar = e.verticalScrollBar();
-  const double drag = repainted([&] {
+  const double drag = repainted(w, [&] {
     bar->setSliderDown(true);
     bar->setSliderPosition(bar->maximum() * 3 / 5);
     bar->setSliderDown(false);
