@@ -7,8 +7,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -24,7 +22,6 @@
 #include <QScreen>
 #include <QLayout>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -60,7 +57,6 @@
 #include "core/io_errors.h"
 #include "core/marking.h"
 #include "core/rtf_writer.h"
-#include "core/start_folder.h"
 #include "core/study_sheet.h"
 #include "core/word_list.h"
 
