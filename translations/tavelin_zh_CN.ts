@@ -510,5 +510,17 @@
         <source>Save the document as a PDF file</source>
         <translation>将文档保存为 PDF 文件</translation>
     </message>
+    <message>
+        <source>It has more than %1 paragraphs.</source>
+        <translation>它的段落超过 %1 个。</translation>
+    </message>
+    <message>
+        <source>One of its paragraphs has more than %1 characters.</source>
+        <translation>它的某个段落超过 %1 个字符。</translation>
+    </message>
+    <message>
+        <source>%s is too large for the editor</source>
+        <translation>%s 太大，编辑器无法容纳</translation>
+    </message>
 </context>
 </TS>

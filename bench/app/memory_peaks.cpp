@@ -223,13 +223,19 @@ void fillDocument(const char* path) {
   QApplication app(argc, argv);
   const tavelin::FileReadResult f = tavelin::readWholeFile(path, tavelin::kMaxRtfInputBytes);
   QTextDocument doc;
-  if (tavelin::isWordListContent(f.bytes)) {
-    tavelin::fillWithLines(
-        doc, [&f](const auto& line) { tavelin::forEachStudySheetRow(f.bytes, line); }, QTextCharFormat(),
-        true);
-  } else {
-    tavelin::TextDocumentFiller fill(doc);
-    tavelin::readRtf(f.bytes, fill);
+  // With the window's limits, as its load fills it.
+  const tavelin::EditorLimits limits = tavelin::EditorLimits::forInput(f.bytes.size());
+  try {
+    if (tavelin::isWordListContent(f.bytes)) {
+      tavelin::fillWithLines(
+          doc, [&f](const auto& line) { tavelin::forEachStudySheetRow(f.bytes, line); }, QTextCharFormat(),
+          true, limits);
+    } else {
+      tavelin::TextDocumentFiller fill(doc, limits);
+      tavelin::readRtf(f.bytes, fill);
+    }
+  } catch (const tavelin::EditorLimitReached&) {
+    std::printf("past the editor's limits\n");
   }
   std::printf("%d blocks\n", doc.blockCount());
 }

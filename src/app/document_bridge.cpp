@@ -1,5 +1,6 @@
 #include "app/document_bridge.h"
 
+#include "core/editor_limits.h"
 #include "core/text_decode.h"
 
 #include <QBrush>
@@ -224,7 +225,7 @@ constexpr std::size_t kHeldRuns = 4096;
 constexpr std::size_t kHeldBytes = std::size_t(1) << 20;
 
 struct TextDocumentFiller::State {
-  explicit State(QTextDocument& d) : noUndo(d), cursor(&d) {}
+  State(QTextDocument& d, EditorLimits l) : noUndo(d), cursor(&d), limits(l) {}
 
   struct HeldRun {
     std::string text;
@@ -233,6 +234,7 @@ struct TextDocumentFiller::State {
 
   UndoSuspended noUndo;
   QTextCursor cursor;
+  EditorLimitCounter limits;
   const QTextBlockFormat blockFormats[4] = {toQt(Alignment::Left), toQt(Alignment::Right),
                                             toQt(Alignment::Center), toQt(Alignment::Justify)};
   QtFormatCache formats;
@@ -274,9 +276,9 @@ struct TextDocumentFiller::State {
   }
 };
 
-TextDocumentFiller::TextDocumentFiller(QTextDocument& out) {
+TextDocumentFiller::TextDocumentFiller(QTextDocument& out, EditorLimits limits) {
   // Undo is off before the old content goes, so clearing records nothing either.
-  d_ = std::make_unique<State>(out);
+  d_ = std::make_unique<State>(out, limits);
   out.clear();
   d_->cursor = QTextCursor(&out);
   d_->cursor.beginEditBlock();
@@ -286,6 +288,7 @@ TextDocumentFiller::~TextDocumentFiller() { d_->cursor.endEditBlock(); }
 
 void TextDocumentFiller::run(std::string&& text, const CharFormat& format) {
   if (text.empty()) return;
+  d_->limits.text(text);
   const QTextCharFormat& f = d_->formats.get(format);
   if (d_->blockOpen) {
     d_->insert(text, f);
@@ -297,6 +300,7 @@ void TextDocumentFiller::run(std::string&& text, const CharFormat& format) {
 }
 
 void TextDocumentFiller::endParagraph(Alignment alignment) {
+  d_->limits.endParagraph();
   if (!d_->blockOpen) d_->openBlock(alignment);
   else if (alignment != d_->openAlignment) d_->cursor.setBlockFormat(d_->blockFormat(alignment));
   d_->blockOpen = false;
@@ -380,7 +384,7 @@ void fillWithLines(QTextDocument& out, const std::vector<std::string>& utf8Lines
 }
 
 void fillWithLines(QTextDocument& out, const LineSource& lines, const QTextCharFormat& format,
-                   bool endWithEmptyLine) {
+                   bool endWithEmptyLine, EditorLimits limits) {
   // The text goes in by pieces of about this size; the cursor splits each piece
   // at its separators into blocks that all take `format` as their block
   // character format, and a piece that ends inside a line is continued by the next.
@@ -397,7 +401,10 @@ void fillWithLines(QTextDocument& out, const LineSource& lines, const QTextCharF
     if (!piece.empty()) cursor.insertText(qtString(piece), format);
     piece.clear();
   };
+  EditorLimitCounter counter(limits);
   lines([&](std::string_view line) {
+    counter.text(line);
+    counter.endParagraph();
     if (any) piece += kParagraphSeparatorUtf8;
     any = true;
     appendBlockText(piece, line);

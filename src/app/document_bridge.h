@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTextFormat>
 
+#include "core/editor_limits.h"
 #include "core/rich_text.h"
 
 namespace tavelin {
@@ -30,9 +31,10 @@ void fillTextDocument(QTextDocument& out, const Document& doc);
 // Fills a detached QTextDocument as a reader hands it the model, the same as
 // fillTextDocument does with the whole model; clears it first. Each paragraph
 // is held until it ends or grows long, so the model is never there whole.
+// Going past `limits` throws EditorLimitReached.
 class TextDocumentFiller : public DocumentSink {
  public:
-  explicit TextDocumentFiller(QTextDocument& out);
+  explicit TextDocumentFiller(QTextDocument& out, EditorLimits limits = EditorLimits::none());
   ~TextDocumentFiller() override;
   TextDocumentFiller(const TextDocumentFiller&) = delete;
   TextDocumentFiller& operator=(const TextDocumentFiller&) = delete;
@@ -70,9 +72,10 @@ void fillWithLines(QTextDocument& out, const std::vector<std::string>& utf8Lines
                    const QTextCharFormat& format, bool endWithEmptyLine);
 // The same with the lines as they come: `lines` calls its argument with each
 // line in turn. The lines go in by pieces, so no copy of all of them is made.
+// Going past `limits` throws EditorLimitReached.
 using LineSource = std::function<void(const std::function<void(std::string_view)>&)>;
 void fillWithLines(QTextDocument& out, const LineSource& lines, const QTextCharFormat& format,
-                   bool endWithEmptyLine);
+                   bool endWithEmptyLine, EditorLimits limits = EditorLimits::none());
 
 // Size, weight, italic, underline and strike-out are always set, so the text does
 // not lean on the document's default font. An empty face sets no family, and

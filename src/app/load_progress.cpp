@@ -1,6 +1,7 @@
 #include "app/load_progress.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 #include <climits>
@@ -62,6 +63,15 @@ LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress
       line(l);
     }
   };
+}
+
+UserError editorLimitError(const QString& name, const EditorLimitReached& reached) {
+  const QString limit = QLocale().toString(qulonglong(reached.limit));
+  const QString why = reached.what == EditorLimitReached::Paragraphs
+                          ? Texts::tr("It has more than %1 paragraphs.").arg(limit)
+                          : Texts::tr("One of its paragraphs has more than %1 characters.").arg(limit);
+  return UserError(QString(Texts::tr("%s is too large for the editor")).replace("%s", name),
+                   why);
 }
 
 }  // namespace tavelin

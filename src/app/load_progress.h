@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "app/document_bridge.h"
+#include "app/errors.h"
+#include "core/editor_limits.h"
 #include "core/rich_text.h"
 
 class QWidget;
@@ -77,4 +79,17 @@ class ProgressSink : public DocumentSink {
 // `progress` counts the lines' bytes and a line end after each.
 LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress& progress);
 
+// The error of a load of `name` that went past the editor's limits.
+UserError editorLimitError(const QString& name, const EditorLimitReached& reached);
+
+// Runs a load of `name`; a load that goes past the editor's limits ends with
+// the error that says so, the editor's document untouched.
+template <class Load>
+void withinEditorLimits(const QString& name, Load&& load) {
+  try {
+    load();
+  } catch (const EditorLimitReached& reached) {
+    throw editorLimitError(name, reached);
+  }
+}
 }  // namespace tavelin

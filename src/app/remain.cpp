@@ -646,10 +646,10 @@ void TMainForm::OpenDocument(const QString& fileName) {
   const bool exists = isRegularFile(fileName.toStdString());
   if (exists) bytes = readDocumentBytes(fileName, &identity);
   if (exists && isWordListContent(bytes)) {
-    openAsWordList(bytes);
+    withinEditorLimits(fileName, [&] { openAsWordList(bytes); });
   } else {
     if (!exists) throw UserError(formatMessage(Texts::tr("Cannot open file %s"), fileName));
-    loadDocument(bytes);
+    withinEditorLimits(fileName, [&] { loadDocument(bytes); });
     SetDocumentName(fileName);
     FDiskIdentity = identity;
     Editor->setFocus();
@@ -701,7 +701,7 @@ void TMainForm::convertWordListBytes(const std::string& bytes) {
         [&](const auto& line) {
           forEachStudySheetRow(bytes, line, [&progress](double part) { progress.reachedPart(part); });
         },
-        f, true);
+        f, true, EditorLimits::forInput(bytes.size()));
   }
   Editor->replaceDocument(doc.release());
   Editor->setDefaultFormat(f);
@@ -714,11 +714,13 @@ void TMainForm::loadDocument(const std::string& bytes) {
     LoadedDocument loaded;
     {
       // The reader fills the editor's document as it goes, without a whole model in between.
-      TextDocumentFiller fill(*doc);
+      TextDocumentFiller fill(*doc, EditorLimits::forInput(bytes.size()));
       ProgressSink sink(fill, progress);
       loaded = loadDocumentBytes(bytes, sink);
     }
-    if (!loaded.rtf) fillWithLines(*doc, linesWithProgress(loaded.lines, progress), Editor->defaultFormat(), false);
+    if (!loaded.rtf)
+      fillWithLines(*doc, linesWithProgress(loaded.lines, progress), Editor->defaultFormat(), false,
+                    EditorLimits::forInput(bytes.size()));
   } catch (const std::exception&) {
     throw UserError(Texts::tr("Failed to Load Stream"));
   }
@@ -874,7 +876,8 @@ void TMainForm::FileExportWords() {
 
 void TMainForm::FileNewSheetFromUnmarked() {
   QuerySaveChanges();
-  openAsWordList(wordListOf(*Editor->document(), {WordMark::Unmarked}, true));
+  const std::string words = wordListOf(*Editor->document(), {WordMark::Unmarked}, true);
+  withinEditorLimits(FDocumentName, [&] { openAsWordList(words); });
   FDocumentTouched = true;
 }
 
