@@ -8,6 +8,7 @@
 
 #include "app/errors.h"
 #include "app/translation.h"
+#include "core/document_load.h"
 
 namespace tavelin {
 
@@ -63,6 +64,13 @@ LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress
       line(l);
     }
   };
+}
+
+void refuseManyParagraphsEarly(std::string_view bytes, EditorLimits limits, LoadProgress& progress) {
+  if (rtfParWords(bytes) <= limits.paragraphs) return;
+  EditorLimitSink count(limits);
+  ProgressSink sink(count, progress);
+  loadDocumentBytes(bytes, sink);
 }
 
 UserError editorLimitError(const QString& name, const EditorLimitReached& reached) {

@@ -711,16 +711,17 @@ void TMainForm::loadDocument(const std::string& bytes) {
   std::unique_ptr<QTextDocument> doc(Editor->newDocument());
   try {
     LoadProgress progress(this, bytes.size());
+    const EditorLimits limits = EditorLimits::forInput(bytes.size());
+    refuseManyParagraphsEarly(bytes, limits, progress);
     LoadedDocument loaded;
     {
       // The reader fills the editor's document as it goes, without a whole model in between.
-      TextDocumentFiller fill(*doc, EditorLimits::forInput(bytes.size()));
+      TextDocumentFiller fill(*doc, limits);
       ProgressSink sink(fill, progress);
       loaded = loadDocumentBytes(bytes, sink);
     }
     if (!loaded.rtf)
-      fillWithLines(*doc, linesWithProgress(loaded.lines, progress), Editor->defaultFormat(), false,
-                    EditorLimits::forInput(bytes.size()));
+      fillWithLines(*doc, linesWithProgress(loaded.lines, progress), Editor->defaultFormat(), false, limits);
   } catch (const std::exception&) {
     throw UserError(Texts::tr("Failed to Load Stream"));
   }

@@ -9,7 +9,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
+
+#include "core/rich_text.h"
 
 namespace tavelin {
 
@@ -56,5 +59,21 @@ class EditorLimitCounter {
   std::size_t paragraphs_ = 0;
   std::size_t length_ = 0;
 };
+
+// A sink that only counts, for a read that checks a file against the limits
+// before anything is filled.
+class EditorLimitSink : public DocumentSink {
+ public:
+  explicit EditorLimitSink(EditorLimits limits) : count_(limits) {}
+  void run(std::string&& text, const CharFormat&) override { count_.text(text); }
+  void endParagraph(Alignment) override { count_.endParagraph(); }
+
+ private:
+  EditorLimitCounter count_;
+};
+
+// The \par control words in RTF bytes, found without reading them: a quick
+// sign of a file of many paragraphs (other words end paragraphs too).
+std::size_t rtfParWords(std::string_view rtf);
 
 }  // namespace tavelin

@@ -61,3 +61,22 @@ TEST(EditorLimits, ParagraphsGrowWithTheFileAboveAFloor) {
   EXPECT_EQ(EditorLimits::forInput(50'000'000).paragraphLength, kMaxEditorParagraphLength);
   EXPECT_EQ(EditorLimits::none().paragraphs, EditorLimits().paragraphs);
 }
+
+TEST(EditorLimits, CountsParWordsWithoutReading) {
+  struct Case {
+    const char* rtf;
+    std::size_t pars;
+  };
+  const Case cases[] = {
+      {"{\\rtf1 a\\par b\\par}", 2},
+      {"\\par", 1},
+      {"\\par\\par\\par ", 3},
+      {"\\pard\\plain x\\par", 1},
+      {"\\\\par is text", 0},
+      {"\\\\\\par", 1},
+      {"\\par1 \\partightenfactor0", 1},
+      {"\\PAR \\pa", 0},
+      {"", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(rtfParWords(c.rtf), c.pars) << c.rtf;
+}
