@@ -114,6 +114,29 @@ class Timing {
     return t.nsecsElapsed() / 1e6;
   }
 
+  // The pointer moved over a word without a button, and a plain left press
+  // on it (what every click and the first half of a double click cost).
+  struct Pointer {
+    double move, press;
+  };
+  Pointer pointerAt(int word) {
+    show(word);
+    QWidget* vp = editor_.viewport();
+    const QPoint p = pointOf(word + 1);
+    QElapsedTimer t;
+    t.start();
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), vp->mapToGlobal(QPointF(p)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(vp, &move);
+    const double moved = t.nsecsElapsed() / 1e6;
+    t.restart();
+    QTest::mousePress(vp, Qt::LeftButton, {}, p);
+    const double pressed = t.nsecsElapsed() / 1e6;
+    QTest::mouseRelease(vp, Qt::LeftButton, {}, p);
+    tick_ += 1000;
+    return {moved, pressed};
+  }
+
   // One typed character inside a word, with the repaint of its line.
   Cost typeCharacter(int word) {
     show(word + 2);

@@ -172,8 +172,8 @@ void editing(const QString& file) {
     int block;
   };
   const Region regions[] = {{"start", 0}, {"middle", last / 2}, {"end", std::max(0, last - 3)}};
-  std::printf("  medians in ms      mark            selection      typing\n");
-  std::printf("  words at      handled  + line       change    handled  + line\n");
+  std::printf("  medians in ms      mark            selection      typing            pointer\n");
+  std::printf("  words at      handled  + line       change    handled  + line       move     press\n");
   for (const Region& r : regions) {
     std::vector<double> markHandled, markPainted, select, typeHandled, typePainted;
     QTextBlock b = doc->findBlockByNumber(r.block);
@@ -190,8 +190,15 @@ void editing(const QString& file) {
         typePainted.push_back(c.painted);
       }
     }
-    std::printf("  %-10s %9.3f %9.3f %12.3f %10.3f %9.3f\n", r.name, median(markHandled), median(markPainted),
-                median(select), median(typeHandled), median(typePainted));
+    std::vector<double> moves, presses;
+    for (auto [start, length] : wordsOf(doc->findBlockByNumber(r.block))) {
+      const auto p = timing.pointerAt(start);
+      moves.push_back(p.move);
+      presses.push_back(p.press);
+    }
+    std::printf("  %-10s %9.3f %9.3f %12.3f %10.3f %9.3f %10.3f %9.3f\n", r.name, median(markHandled),
+                median(markPainted), median(select), median(typeHandled), median(typePainted), median(moves),
+                median(presses));
   }
   std::printf("  peak RSS at the end %ld MB\n", peakMb());
   w.Editor->SetModified(false);

@@ -447,6 +447,18 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent* e) {
   selectWordAt(cursorForPosition(e->position().toPoint()).position());
 }
 
+void TRichEdit::mouseMoveEvent(QMouseEvent* e) {
+  // Without the left button a move only looks for a check-box marker under the
+  // pointer (to show a pointing hand), and Qt finds it by walking every
+  // paragraph: at every move, a stall that grows with the document. Such
+  // markers come only with a pasted task list, and a click still ticks them.
+  if (!(e->buttons() & Qt::LeftButton)) {
+    e->accept();
+    return;
+  }
+  QTextEdit::mouseMoveEvent(e);
+}
+
 void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
   // Under X, Qt pastes the primary selection where the middle button is released;
   // marking must never change the text, so that release only counts as a release.

@@ -112,6 +112,7 @@ class TRichEdit : public QTextEdit {
   void documentReplaced();
 
  protected:
+  void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
