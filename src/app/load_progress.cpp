@@ -67,6 +67,13 @@ LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress
 }
 
 void refuseManyParagraphsEarly(std::string_view bytes, EditorLimits limits, LoadProgress& progress) {
+  if (!opensAsRtf(bytes)) {
+    // Plain text has a line for every line end and one more; only UTF-16 spells them otherwise.
+    const bool utf16 = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
+    if (!utf16 && std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1 > limits.paragraphs)
+      throw EditorLimitReached{EditorLimitReached::Paragraphs, limits.paragraphs};
+    return;
+  }
   if (rtfParWords(bytes) <= limits.paragraphs) return;
   EditorLimitSink count(limits);
   ProgressSink sink(count, progress);

@@ -79,10 +79,11 @@ class ProgressSink : public DocumentSink {
 // `progress` counts the lines' bytes and a line end after each.
 LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress& progress);
 
-// Throws EditorLimitReached before anything is filled when RTF `bytes` plainly
-// hold more paragraphs than `limits` allow: a quick count of their \\par words
-// first, and only when that passes the limit a read that counts them (with
-// progress), so such a file is refused in the time of a read, not of a fill.
+// Throws EditorLimitReached before anything is filled when `bytes` plainly
+// hold more paragraphs than `limits` allow: plain text by its line ends; RTF by
+// a quick count of its \\par words first, and only when that passes the limit
+// by a read that counts them (with progress), so such a file is refused in the
+// time of a read, not of a fill.
 void refuseManyParagraphsEarly(std::string_view bytes, EditorLimits limits, LoadProgress& progress);
 
 // The error of a load of `name` that went past the editor's limits.

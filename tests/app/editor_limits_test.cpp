@@ -53,6 +53,8 @@ TEST_F(EditorLimitsTest, AFilePastALimitIsRefusedAndTheEditorKeepsItsDocument) {
       {"long word list.txt", "abate\n" + QByteArray(longest + 1, 'w') + "\n", true,
        "One of its paragraphs has more than 1,048,576 characters."},
       {"empty paragraphs.rtf", rtfOf(paragraphs), false, "It has more than 1,048,576 paragraphs."},
+      {"blank lines.txt", "two words\n" + QByteArray(int(kMinEditorParagraphs), '\n'), false,
+       "It has more than 1,048,576 paragraphs."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
