@@ -7,6 +7,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
@@ -433,6 +435,35 @@ void TRichEdit::selectWordAt(int position) {
   setTextCursor(c);
 }
 
+// Qt's press looks through every paragraph for a check-box marker before it
+// places the caret: a stall of 80 ns a paragraph at every click (20 ms at a
+// million words). A plain left press only places the caret, so the editor does
+// that itself; Shift, a press in the selection (a drag of it), and a press
+// while an input method composes go to Qt.
+bool TRichEdit::placesCaretOnly(const QMouseEvent* e) const {
+  if (e->button() != Qt::LeftButton || e->modifiers() != Qt::NoModifier) return false;
+  const QTextCursor c = textCursor();
+  if (c.block().isValid() && c.block().layout() && !c.block().layout()->preeditAreaText().isEmpty()) return false;
+  if (c.hasSelection()) {
+    const int at = cursorForPosition(e->position().toPoint()).position();
+    if (at >= c.selectionStart() && at <= c.selectionEnd()) return false;
+  }
+  return true;
+}
+
+void TRichEdit::mousePressEvent(QMouseEvent* e) {
+  selectingByDrag_ = false;
+  if (!placesCaretOnly(e)) {
+    QTextEdit::mousePressEvent(e);
+    return;
+  }
+  QTextCursor c = textCursor();
+  c.setPosition(cursorForPosition(e->position().toPoint()).position());
+  setTextCursor(c);
+  selectingByDrag_ = true;
+  e->accept();
+}
+
 void TRichEdit::mouseDoubleClickEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) {
     QTextEdit::mouseDoubleClickEvent(e);
@@ -443,7 +474,7 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent* e) {
   // release would mark the whole row.
   QMouseEvent press(QEvent::MouseButtonPress, e->position(), e->scenePosition(), e->globalPosition(),
                     e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
-  QTextEdit::mousePressEvent(&press);
+  mousePressEvent(&press);
   selectWordAt(cursorForPosition(e->position().toPoint()).position());
 }
 
@@ -456,12 +487,27 @@ void TRichEdit::mouseMoveEvent(QMouseEvent* e) {
     e->accept();
     return;
   }
+  // Qt scrolls while the pointer is outside; the selection follows it here
+  // after a press the editor took itself.
   QTextEdit::mouseMoveEvent(e);
+  if (!selectingByDrag_) return;
+  QTextCursor c = textCursor();
+  const int at = cursorForPosition(e->position().toPoint()).position();
+  if (at == c.position()) return;
+  c.setPosition(at, QTextCursor::KeepAnchor);
+  setTextCursor(c);
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
   // Under X, Qt pastes the primary selection where the middle button is released;
   // marking must never change the text, so that release only counts as a release.
+  if (e->button() == Qt::LeftButton && selectingByDrag_) {
+    selectingByDrag_ = false;
+    // What a drag selected is the primary selection under X, as after Qt's own drag.
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (textCursor().hasSelection() && clipboard->supportsSelection())
+      clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
+  }
   if (e->button() != Qt::MiddleButton) QTextEdit::mouseReleaseEvent(e);
   emit mouseReleased();
 }

@@ -112,6 +112,7 @@ class TRichEdit : public QTextEdit {
   void documentReplaced();
 
  protected:
+  void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -125,6 +126,9 @@ class TRichEdit : public QTextEdit {
 
  private:
   void attachDocument();
+  // Whether a press only places the caret (and may start a selection by
+  // dragging), which the editor does itself; anything else goes to Qt.
+  bool placesCaretOnly(const QMouseEvent* e) const;
   void selectWordAt(int position);
   // Start and end of that word, or -1, -1.
   std::pair<int, int> wordBoundsAt(int position) const;
@@ -132,6 +136,8 @@ class TRichEdit : public QTextEdit {
   void syncLineCounts(int lastBlock) const;
 
   QTextCharFormat defaultFormat_;
+  // A press the editor took itself is held: moves with the button select.
+  bool selectingByDrag_ = false;
   // Qt's rich-text layout keeps no running count of laid-out lines per block,
   // so the editor writes each block's count itself. Blocks from staleFrom_ up
   // to (not including) staleTo_ may hold an old count; the rest are up to date.

@@ -1,5 +1,7 @@
 // Real clicks in the editor: every button's release reaches the marking, and no
 // button pastes into the document or opens a menu.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QTextBlock>
 
 #include "desktop.h"
@@ -37,6 +39,12 @@ class EditorMouseTest : public DesktopTest {
     return ::testing::AssertionFailure() << "button " << button << " released over " << word.toStdString()
                                          << " never reached the marking";
   }
+  // Where the caret stands before character `offset` of `word`'s first appearance, on screen.
+  QPoint screenPointIn(const QString& word, int offset) {
+    QTextCursor c = window->Editor->document()->find(word);
+    c.setPosition(c.selectionStart() + offset);
+    return window->Editor->viewport()->mapToGlobal(window->Editor->cursorRect(c).center());
+  }
   int releases = 0;
 };
 
@@ -64,4 +72,16 @@ TEST_F(EditorMouseTest, ARightClickOpensNoMenuAndItsReleaseReachesTheMarking) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
   }
+}
+
+TEST_F(EditorMouseTest, ADragSelectsAndMakesThePrimarySelection) {
+  const QPoint from = screenPointIn("aberrant", 1), to = screenPointIn("aberrant", 6);
+  const int before = releases;
+  runTool("xdotool", {"mousemove", "--sync", QString::number(from.x()), QString::number(from.y()), "mousedown", "1",
+                      "mousemove", "--sync", QString::number(from.x() + 3), QString::number(from.y()), "mousemove",
+                      "--sync", QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
+  ASSERT_TRUE(waitUntil([&] { return releases > before; }));
+  EXPECT_EQ(window->Editor->SelectedText(), "berra");
+  EXPECT_TRUE(waitUntil([] { return QGuiApplication::clipboard()->text(QClipboard::Selection) == "berra"; }))
+      << QGuiApplication::clipboard()->text(QClipboard::Selection).toStdString();
 }

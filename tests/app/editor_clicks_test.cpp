@@ -1,0 +1,56 @@
+// Clicks and drags in the text place the caret and select as in any editor:
+// a plain click, a click beside or inside the selection, Shift+click, drags
+// either way.
+#include "marking_fixture.h"
+
+using namespace tavelin;
+using namespace tavelin::testing;
+
+namespace {
+
+struct Step {
+  enum { Select, Press, Move, Release } what;
+  int at;
+  Qt::KeyboardModifiers keys = {};
+};
+
+TEST_F(MarkingTest, ClicksAndDragsPlaceTheCaretAndSelect) {
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    int position, anchor;
+  };
+  const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+  const Case cases[] = {
+      {"a click", {{Step::Press, 3}, {Step::Release, 3}}, 3, 3},
+      {"a click beside the selection", {{Step::Select, 5}, {Step::Press, 9}, {Step::Release, 9}}, 9, 9},
+      {"a click inside the selection", {{Step::Select, 5}, {Step::Press, 2}, {Step::Release, 2}}, 2, 2},
+      {"Shift+click",
+       {{Step::Press, 2}, {Step::Release, 2}, {Step::Press, 8, shift}, {Step::Release, 8, shift}},
+       8,
+       2},
+      {"a drag to the right", {{Step::Press, 2}, {Step::Move, 5}, {Step::Move, 8}, {Step::Release, 8}}, 8, 2},
+      {"a drag to the left", {{Step::Press, 8}, {Step::Move, 2}, {Step::Release, 2}}, 2, 8},
+      {"a drag back over its start", {{Step::Press, 6}, {Step::Move, 9}, {Step::Move, 4}, {Step::Release, 4}}, 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    runs({{"abcdefghijklmnop", QTextCharFormat()}});
+    for (const Step& s : c.steps) {
+      switch (s.what) {
+        case Step::Select: editor()->SetSelection(0, s.at); break;
+        case Step::Press:
+          tick += 1000;  // never a double click
+          QTest::mousePress(viewport(), Qt::LeftButton, s.keys, caretPoint(s.at));
+          break;
+        case Step::Move: QTest::mouseMove(viewport(), caretPoint(s.at)); break;
+        case Step::Release: QTest::mouseRelease(viewport(), Qt::LeftButton, s.keys, caretPoint(s.at)); break;
+      }
+    }
+    EXPECT_EQ(editor()->textCursor().position(), c.position);
+    EXPECT_EQ(editor()->textCursor().anchor(), c.anchor);
+    EXPECT_EQ(editor()->toPlainText(), "abcdefghijklmnop");
+  }
+}
+
+}  // namespace
