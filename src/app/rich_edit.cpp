@@ -457,6 +457,12 @@ void TRichEdit::mousePressEvent(QMouseEvent* e) {
     QTextEdit::mousePressEvent(e);
     return;
   }
+  // Qt lets go of a press in the selection (which would drag the selection at
+  // the next move) only at its next press: a press of no button tells it, and
+  // stops before the walk.
+  QMouseEvent forget(QEvent::MouseButtonPress, e->position(), e->scenePosition(), e->globalPosition(),
+                     Qt::NoButton, e->buttons(), e->modifiers(), e->pointingDevice());
+  QTextEdit::mousePressEvent(&forget);
   QTextCursor c = textCursor();
   c.setPosition(cursorForPosition(e->position().toPoint()).position());
   setTextCursor(c);

@@ -1,6 +1,9 @@
 // Clicks and drags in the text place the caret and select as in any editor:
 // a plain click, a click beside or inside the selection, Shift+click, drags
 // either way.
+#include <QChildEvent>
+#include <QDrag>
+
 #include "marking_fixture.h"
 
 using namespace tavelin;
@@ -12,6 +15,19 @@ struct Step {
   enum { Select, Press, Move, Release } what;
   int at;
   Qt::KeyboardModifiers keys = {};
+};
+
+// Drags of the selection that start, seen as the QDrag each one makes.
+class DragStarts : public QObject {
+ public:
+  explicit DragStarts(QObject* editor) { editor->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::ChildAdded && qobject_cast<QDrag*>(static_cast<QChildEvent*>(e)->child())) ++count;
+    return false;
+  }
 };
 
 TEST_F(MarkingTest, ClicksAndDragsPlaceTheCaretAndSelect) {
@@ -32,10 +48,16 @@ TEST_F(MarkingTest, ClicksAndDragsPlaceTheCaretAndSelect) {
       {"a drag to the right", {{Step::Press, 2}, {Step::Move, 5}, {Step::Move, 8}, {Step::Release, 8}}, 8, 2},
       {"a drag to the left", {{Step::Press, 8}, {Step::Move, 2}, {Step::Release, 2}}, 2, 8},
       {"a drag back over its start", {{Step::Press, 6}, {Step::Move, 9}, {Step::Move, 4}, {Step::Release, 4}}, 4, 6},
+      {"a drag after a click inside the selection",
+       {{Step::Select, 5}, {Step::Press, 2}, {Step::Release, 2}, {Step::Press, 9}, {Step::Move, 12},
+        {Step::Release, 12}},
+       12,
+       9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     runs({{"abcdefghijklmnop", QTextCharFormat()}});
+    DragStarts drags(editor());
     for (const Step& s : c.steps) {
       switch (s.what) {
         case Step::Select: editor()->SetSelection(0, s.at); break;
@@ -50,6 +72,7 @@ TEST_F(MarkingTest, ClicksAndDragsPlaceTheCaretAndSelect) {
     EXPECT_EQ(editor()->textCursor().position(), c.position);
     EXPECT_EQ(editor()->textCursor().anchor(), c.anchor);
     EXPECT_EQ(editor()->toPlainText(), "abcdefghijklmnop");
+    EXPECT_EQ(drags.count, 0) << "the selection was dragged";
   }
 }
 
