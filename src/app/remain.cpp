@@ -682,7 +682,10 @@ void TMainForm::openAsWordList(const std::string& bytes) {
   ShowModifiedState(true);
 }
 
-void TMainForm::ConvertWordList(const QString& fileName) { convertWordListBytes(readDocumentBytes(fileName)); }
+void TMainForm::ConvertWordList(const QString& fileName) {
+  const std::string bytes = readDocumentBytes(fileName);
+  withinEditorLimits(fileName, [&] { convertWordListBytes(bytes); });
+}
 
 void TMainForm::convertWordListBytes(const std::string& bytes) {
   QTextCharFormat f = Editor->defaultFormat();
