@@ -1,13 +1,16 @@
 #include "app/document_bridge.h"
 
+#include "app/filled_counts.h"
 #include "core/editor_limits.h"
 #include "core/text_decode.h"
+#include "core/word_marks.h"
 
 #include <QBrush>
 #include <QColor>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <cmath>
@@ -104,6 +107,15 @@ class UndoSuspended {
   QTextDocument& doc_;
   bool was_;
 };
+
+// Empties the document. Clearing gives it a fresh root frame, so the margins
+// its owner set are put back: set afresh on the full document, they would send
+// the whole of it to be laid out and counted again.
+void clearKeepingFrame(QTextDocument& doc) {
+  const QTextFrameFormat frame = doc.rootFrame()->frameFormat();
+  doc.clear();
+  doc.rootFrame()->setFrameFormat(frame);
+}
 
 struct CharFormatHash {
   size_t operator()(const CharFormat& f) const {
@@ -223,6 +235,8 @@ Alignment alignmentFromQt(Qt::Alignment alignment) {
 // only at its end, so a longer paragraph goes in left-aligned and is set right then.
 constexpr std::size_t kHeldRuns = 4096;
 constexpr std::size_t kHeldBytes = std::size_t(1) << 20;
+// What goes in with one insert at most.
+constexpr std::size_t kPendingBytes = std::size_t(1) << 20;
 
 struct TextDocumentFiller::State {
   State(QTextDocument& d, EditorLimits l) : noUndo(d), cursor(&d), limits(l) {}
@@ -238,26 +252,40 @@ struct TextDocumentFiller::State {
   const QTextBlockFormat blockFormats[4] = {toQt(Alignment::Left), toQt(Alignment::Right),
                                             toQt(Alignment::Center), toQt(Alignment::Justify)};
   QtFormatCache formats;
+  const QTextCharFormat noFormat;
   // An empty paragraph types in the format that was in effect before it, as
   // after \par in RTF.
-  QTextCharFormat current;
+  const QTextCharFormat* current = &noFormat;
   std::string converted;
   std::vector<HeldRun> held;
   std::size_t heldBytes = 0;
+  // Text of one format that goes in with one insert, paragraph ends (U+2029)
+  // too: a block aligned as the one before it needs no call of its own.
+  std::string pending;
+  const QTextCharFormat* pendingFormat = nullptr;
   bool firstBlock = true;
   bool blockOpen = false;
+  // The marks of each paragraph's words, counted as its runs come.
+  MarkCounter counter;
+  std::vector<ParagraphMarkCounts> counts;
+  // The alignment of the cursor's block, the last one.
   Alignment openAlignment = Alignment::Left;
 
   const QTextBlockFormat& blockFormat(Alignment a) const { return blockFormats[static_cast<int>(a)]; }
 
   // Starts the paragraph's block, in the format of its first text.
   void openBlock(Alignment alignment) {
-    const QTextCharFormat blockCharFormat = held.empty() ? current : *held.front().format;
+    const QTextCharFormat& blockCharFormat = held.empty() ? *current : *held.front().format;
     if (firstBlock) {
       cursor.setBlockFormat(blockFormat(alignment));
       cursor.setBlockCharFormat(blockCharFormat);
       firstBlock = false;
+    } else if (alignment == openAlignment) {
+      // A separator that the cursor inserts takes the format of the block it
+      // splits and the format of the text as the new block's character format.
+      append(kParagraphSeparatorUtf8, blockCharFormat);
     } else {
+      flush();
       cursor.insertBlock(blockFormat(alignment), blockCharFormat);
     }
     blockOpen = true;
@@ -271,24 +299,46 @@ struct TextDocumentFiller::State {
     converted.clear();
     appendBlockText(converted, text);
     if (converted.empty()) return;
-    cursor.insertText(qtString(converted), f);
-    current = f;
+    append(converted, f);
+    current = &f;
+  }
+
+  void append(std::string_view text, const QTextCharFormat& f) {
+    if (pendingFormat != &f) {
+      flush();
+      pendingFormat = &f;
+    }
+    pending += text;
+    if (pending.size() >= kPendingBytes) flush();
+  }
+
+  void flush() {
+    if (pending.empty()) return;
+    cursor.insertText(qtString(pending), *pendingFormat);
+    pending.clear();
   }
 };
 
 TextDocumentFiller::TextDocumentFiller(QTextDocument& out, EditorLimits limits) {
   // Undo is off before the old content goes, so clearing records nothing either.
   d_ = std::make_unique<State>(out, limits);
-  out.clear();
+  clearKeepingFrame(out);
   d_->cursor = QTextCursor(&out);
   d_->cursor.beginEditBlock();
 }
 
-TextDocumentFiller::~TextDocumentFiller() { d_->cursor.endEditBlock(); }
+TextDocumentFiller::~TextDocumentFiller() {
+  d_->flush();
+  d_->cursor.endEditBlock();
+  // A fill that ended no paragraph leaves the document's one empty block.
+  if (d_->counts.empty()) d_->counts.emplace_back();
+  FilledMarkCounts::keep(*d_->cursor.document(), std::move(d_->counts));
+}
 
 void TextDocumentFiller::run(std::string&& text, const CharFormat& format) {
   if (text.empty()) return;
   d_->limits.text(text);
+  d_->counter.add(text, format.color);
   const QTextCharFormat& f = d_->formats.get(format);
   if (d_->blockOpen) {
     d_->insert(text, f);
@@ -301,8 +351,13 @@ void TextDocumentFiller::run(std::string&& text, const CharFormat& format) {
 
 void TextDocumentFiller::endParagraph(Alignment alignment) {
   d_->limits.endParagraph();
+  d_->counts.emplace_back(d_->counter.finish());
   if (!d_->blockOpen) d_->openBlock(alignment);
-  else if (alignment != d_->openAlignment) d_->cursor.setBlockFormat(d_->blockFormat(alignment));
+  else if (alignment != d_->openAlignment) {
+    d_->flush();
+    d_->cursor.setBlockFormat(d_->blockFormat(alignment));
+    d_->openAlignment = alignment;
+  }
   d_->blockOpen = false;
 }
 
@@ -390,13 +445,16 @@ void fillWithLines(QTextDocument& out, const LineSource& lines, const QTextCharF
   // character format, and a piece that ends inside a line is continued by the next.
   constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
   UndoSuspended noUndo(out);
-  out.clear();
+  clearKeepingFrame(out);
   QTextCursor cursor(&out);
   cursor.beginEditBlock();
   cursor.setBlockCharFormat(format);
   std::string piece;
   piece.reserve(kPieceBytes + kPieceBytes / 4);
   bool any = false;
+  const TextColor color = fromQt(format, out.defaultFont()).color;
+  MarkCounter marks;
+  std::vector<ParagraphMarkCounts> counts;
   const auto insertPiece = [&] {
     if (!piece.empty()) cursor.insertText(qtString(piece), format);
     piece.clear();
@@ -408,11 +466,16 @@ void fillWithLines(QTextDocument& out, const LineSource& lines, const QTextCharF
     if (any) piece += kParagraphSeparatorUtf8;
     any = true;
     appendBlockText(piece, line);
+    marks.add(line, color);
+    counts.emplace_back(marks.finish());
     if (piece.size() >= kPieceBytes) insertPiece();
   });
   if (endWithEmptyLine && any) piece += kParagraphSeparatorUtf8;
   insertPiece();
   cursor.endEditBlock();
+  // The empty last line, or the one empty block of no lines.
+  if (endWithEmptyLine || !any) counts.emplace_back();
+  FilledMarkCounts::keep(out, std::move(counts));
 }
 
 }  // namespace tavelin

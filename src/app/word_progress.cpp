@@ -3,24 +3,24 @@
 #include <QTextBlock>
 
 #include "app/document_bridge.h"
+#include "app/filled_counts.h"
 #include "app/translation.h"
 
 namespace tavelin {
-
-WordProgress::BlockCounts::BlockCounts(const MarkCounts& c) {
-  for (std::size_t i = 0; i < byMark.size(); ++i) byMark[i] = std::uint32_t(c.byMark[i]);
-}
-
-MarkCounts WordProgress::BlockCounts::counts() const {
-  MarkCounts c;
-  for (std::size_t i = 0; i < byMark.size(); ++i) c.byMark[i] = byMark[i];
-  return c;
-}
 
 void WordProgress::attach(QTextDocument* document) {
   if (document_) disconnect(document_, nullptr, this, nullptr);
   document_ = document;
   if (document_) connect(document_, &QTextDocument::contentsChange, this, &WordProgress::noteChange);
+  if (document_) {
+    if (std::optional<std::vector<ParagraphMarkCounts>> filled = FilledMarkCounts::take(*document_)) {
+      blocks_ = std::move(*filled);
+      total_ = {};
+      for (const ParagraphMarkCounts& c : blocks_) total_ += c.counts();
+      emit countsChanged();
+      return;
+    }
+  }
   recountAll();
 }
 
@@ -55,11 +55,11 @@ void WordProgress::noteChange(int from, int /*removed*/, int added) {
   for (int i = first; i < first + oldTouched; ++i) total_ -= blocks_[std::size_t(i)].counts();
   const int fresh = last - first + 1;
   const auto at = blocks_.begin() + first;
-  if (fresh > oldTouched) blocks_.insert(at + oldTouched, std::size_t(fresh - oldTouched), BlockCounts{});
+  if (fresh > oldTouched) blocks_.insert(at + oldTouched, std::size_t(fresh - oldTouched), ParagraphMarkCounts{});
   else if (fresh < oldTouched) blocks_.erase(at + fresh, at + oldTouched);
   QTextBlock b = d.findBlockByNumber(first);
   for (int i = first; i <= last && b.isValid(); ++i, b = b.next())
-    total_ += (blocks_[std::size_t(i)] = BlockCounts(countMarks(paragraphFromBlock(b)))).counts();
+    total_ += (blocks_[std::size_t(i)] = ParagraphMarkCounts(countMarks(paragraphFromBlock(b)))).counts();
   if (!(total_ == before)) emit countsChanged();
 }
 

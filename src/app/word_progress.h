@@ -7,8 +7,6 @@
 #include <QPointer>
 #include <QString>
 #include <QTextDocument>
-#include <array>
-#include <cstdint>
 #include <vector>
 
 #include "core/word_marks.h"
@@ -20,7 +18,8 @@ class WordProgress : public QObject {
  public:
   explicit WordProgress(QObject* parent = nullptr) : QObject(parent) {}
 
-  // Counts the whole document and follows its changes from then on.
+  // Counts the whole document (or takes the counts its fill made) and follows
+  // its changes from then on.
   void attach(QTextDocument* document);
   const MarkCounts& counts() const { return total_; }
 
@@ -32,16 +31,7 @@ class WordProgress : public QObject {
   void noteChange(int from, int removed, int added);
 
   QPointer<QTextDocument> document_;
-  // One paragraph's counts in half the size of the total's: a document of
-  // millions of paragraphs keeps one of these for each.
-  struct BlockCounts {
-    std::array<std::uint32_t, kWordMarkCount> byMark{};
-    BlockCounts() = default;
-    explicit BlockCounts(const MarkCounts& c);
-    MarkCounts counts() const;
-  };
-
-  std::vector<BlockCounts> blocks_;  // one per block, by block number
+  std::vector<ParagraphMarkCounts> blocks_;  // one per block, by block number
   MarkCounts total_;
 };
 

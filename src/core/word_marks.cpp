@@ -38,6 +38,18 @@ MarkCounts& MarkCounts::operator-=(const MarkCounts& o) {
 
 namespace {
 
+// Calls onWord(std::string_view text, WordMark mark) for each word of `text`,
+// the joined text of runs that end at `runEnds` (in order) with marks `markOf(run)`.
+template <class MarkOfRun, class OnWord>
+void forEachWordIn(std::string_view text, const std::vector<std::size_t>& runEnds, MarkOfRun&& markOfRun,
+                   OnWord&& onWord) {
+  std::size_t run = 0;
+  for (const TextSpan& w : wordsIn(text)) {
+    while (run + 1 < runEnds.size() && runEnds[run] <= w.start) ++run;
+    onWord(text.substr(w.start, w.end - w.start), markOfRun(run));
+  }
+}
+
 // Calls onWord(std::string_view text, WordMark mark) for each word of the paragraph.
 template <class OnWord>
 void forEachWord(const Paragraph& paragraph, OnWord&& onWord) {
@@ -50,20 +62,19 @@ void forEachWord(const Paragraph& paragraph, OnWord&& onWord) {
       joined += r.text;
       runEnds.push_back(joined.size());
     }
+  } else {
+    runEnds.push_back(only->text.size());
   }
   const std::string_view text = only ? std::string_view(only->text) : std::string_view(joined);
-  std::size_t run = 0;
-  for (const TextSpan& w : wordsIn(text)) {
-    WordMark mark = WordMark::Other;
-    if (only) {
-      mark = markOf(only->format.color);
-    } else {
-      while (run < runEnds.size() && runEnds[run] <= w.start) ++run;
-      mark = markOf(paragraph.runs[run].format.color);
-    }
-    onWord(text.substr(w.start, w.end - w.start), mark);
-  }
+  forEachWordIn(text, runEnds, [&](std::size_t run) { return markOf(paragraph.runs[run].format.color); }, onWord);
 }
+
+// A character of UTF-8 text that no word holds, seen by its byte alone: an
+// ASCII byte is always a whole character.
+bool breaksWords(unsigned char c) { return c < 0x80 && !isWordCharacter(c) && !isWordJoiner(c); }
+
+// What a long paragraph's counter keeps before it counts what it can.
+constexpr std::size_t kCountedAtBytes = std::size_t(1) << 16;
 
 }  // namespace
 
@@ -76,6 +87,57 @@ std::vector<MarkedWord> paragraphWords(const Paragraph& paragraph) {
 MarkCounts countMarks(const Paragraph& paragraph) {
   MarkCounts counts;
   forEachWord(paragraph, [&](std::string_view, WordMark mark) { ++counts.byMark[std::size_t(mark)]; });
+  return counts;
+}
+
+ParagraphMarkCounts::ParagraphMarkCounts(const MarkCounts& c) {
+  for (std::size_t i = 0; i < byMark.size(); ++i) byMark[i] = std::uint32_t(c.byMark[i]);
+}
+
+MarkCounts ParagraphMarkCounts::counts() const {
+  MarkCounts c;
+  for (std::size_t i = 0; i < byMark.size(); ++i) c.byMark[i] = byMark[i];
+  return c;
+}
+
+void MarkCounter::add(std::string_view text, const TextColor& color) {
+  if (text.empty()) return;
+  const WordMark mark = markOf(color);
+  const std::size_t start = text_.size();
+  text_ += text;
+  if (!runEnds_.empty() && runEnds_.back().second == mark) runEnds_.back().first = text_.size();
+  else runEnds_.emplace_back(text_.size(), mark);
+  for (std::size_t i = text_.size(); i > start; --i) {
+    if (breaksWords(static_cast<unsigned char>(text_[i - 1]))) {
+      lastBreak_ = i;
+      break;
+    }
+  }
+  if (text_.size() >= kCountedAtBytes && lastBreak_ > 0) countBefore(lastBreak_);
+}
+
+void MarkCounter::countBefore(std::size_t end) {
+  std::vector<std::size_t> ends;
+  for (const auto& [runEnd, mark] : runEnds_) {
+    ends.push_back(std::min(runEnd, end));
+    if (runEnd >= end) break;
+  }
+  forEachWordIn(std::string_view(text_).substr(0, end), ends,
+                [this](std::size_t run) { return runEnds_[run].second; },
+                [this](std::string_view, WordMark mark) { ++counts_.byMark[std::size_t(mark)]; });
+  // The runs that end before the cut are done with; the rest move to the front.
+  std::size_t done = 0;
+  while (done < runEnds_.size() && runEnds_[done].first <= end) ++done;
+  runEnds_.erase(runEnds_.begin(), runEnds_.begin() + std::ptrdiff_t(done));
+  for (auto& r : runEnds_) r.first -= end;
+  text_.erase(0, end);
+  lastBreak_ = lastBreak_ > end ? lastBreak_ - end : 0;
+}
+
+MarkCounts MarkCounter::finish() {
+  countBefore(text_.size());
+  const MarkCounts counts = counts_;
+  counts_ = {};
   return counts;
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/rich_text.h"
@@ -40,6 +42,35 @@ struct MarkedWord {
 // The paragraph's words in order, with their marks.
 std::vector<MarkedWord> paragraphWords(const Paragraph& paragraph);
 MarkCounts countMarks(const Paragraph& paragraph);
+
+// One paragraph's counts in half the size of MarkCounts: a document of
+// millions of paragraphs keeps one of these for each.
+struct ParagraphMarkCounts {
+  std::array<std::uint32_t, kWordMarkCount> byMark{};
+  ParagraphMarkCounts() = default;
+  explicit ParagraphMarkCounts(const MarkCounts& c);
+  MarkCounts counts() const;
+  bool operator==(const ParagraphMarkCounts&) const = default;
+};
+
+// Counts a paragraph's marks as its runs come in, the same as countMarks of the
+// whole paragraph. Of a long paragraph it keeps only the text that a word may
+// still go on in.
+class MarkCounter {
+ public:
+  void add(std::string_view text, const TextColor& color);
+  // The paragraph's counts; the counter starts on the next paragraph.
+  MarkCounts finish();
+
+ private:
+  // Counts the words before `end`, where no word goes on, and forgets that text.
+  void countBefore(std::size_t end);
+
+  std::string text_;
+  std::vector<std::pair<std::size_t, WordMark>> runEnds_;  // where each run ends in text_, with its mark
+  std::size_t lastBreak_ = 0;  // just after the last character of text_ that no word can hold, or 0
+  MarkCounts counts_;
+};
 MarkCounts countMarks(const Document& doc);
 
 // The words whose mark is among `marks`, in document order; `unique` keeps

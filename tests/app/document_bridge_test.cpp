@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFormat>
+#include <QTextFrame>
 #include <QUrl>
 
 #include <algorithm>
@@ -165,6 +166,47 @@ TEST(DocumentBridge, RandomDocumentsRoundTrip) {
                               << describe(want) << "got:\n"
                               << describe(back);
   }
+}
+
+// A block types in the format of its first text; an empty one in the format of
+// the last text before it. Blocks of one alignment go in together.
+TEST(DocumentBridge, EveryBlockTypesInTheFormatOfItsFirstText) {
+  DocumentGenerator gen(20261221);
+  QTextDocument qt;
+  for (int i = 0; i < 300; ++i) {
+    const Document model = gen.next();
+    fillTextDocument(qt, model);
+    QTextCharFormat before;
+    QTextBlock b = qt.begin();
+    for (const Paragraph& p : model.paragraphs) {
+      ASSERT_TRUE(b.isValid());
+      std::optional<QTextCharFormat> first;
+      for (const tavelin::Run& r : p.runs) {
+        if (r.text.empty()) continue;
+        if (!first) first = toQt(r.format);
+        before = toQt(r.format);
+      }
+      ASSERT_EQ(b.charFormat(), first.value_or(before)) << "document " << i << " block " << b.blockNumber() << "\n"
+                                                        << describe(model);
+      b = b.next();
+    }
+  }
+}
+
+// The root frame holds the editor's margins; set again on a filled document,
+// they would have all of it laid out anew.
+TEST(DocumentBridge, AFillKeepsTheDocumentsMargins) {
+  QTextDocument qt;
+  QTextFrameFormat margins = qt.rootFrame()->frameFormat();
+  margins.setLeftMargin(6);
+  margins.setRightMargin(7);
+  margins.setTopMargin(0);
+  qt.rootFrame()->setFrameFormat(margins);
+  const QTextFrameFormat want = qt.rootFrame()->frameFormat();
+  fillTextDocument(qt, docOf({para({run("a")}), para({run("b")})}));
+  EXPECT_EQ(qt.rootFrame()->frameFormat(), want);
+  fillWithLines(qt, {"x", "y"}, QTextCharFormat(), true);
+  EXPECT_EQ(qt.rootFrame()->frameFormat(), want);
 }
 
 struct LayoutCase {

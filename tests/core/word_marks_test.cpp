@@ -98,6 +98,42 @@ TEST(WordMarks, TheColourOfTheFirstCharacterIsTheMark) {
   EXPECT_EQ(c.words(), 3);
 }
 
+// Runs of `pattern` repeated until the paragraph holds `bytes`, colours in turn.
+Paragraph repeated(const std::vector<std::string>& pattern, std::size_t bytes) {
+  const TextColor colors[] = {kBlack, kSilver, kBlue, TextColor::autoColor()};
+  Paragraph p;
+  std::size_t size = 0;
+  for (std::size_t i = 0; size < bytes; ++i) {
+    const std::string& text = pattern[i % pattern.size()];
+    p.runs.push_back(tavelin::Run{text, CharFormat{}});
+    p.runs.back().format.color = colors[i % std::size(colors)];
+    size += text.size();
+  }
+  return p;
+}
+
+TEST(WordMarks, ACounterFedRunByRunCountsAsTheWholeParagraph) {
+  // Long paragraphs are counted in pieces, cut where no word goes on.
+  const std::size_t kLong = 300000;
+  const struct {
+    const char* name;
+    Paragraph paragraph;
+  } cases[] = {
+      {"no run", paragraph({})},
+      {"words across runs", paragraph({{"   001   ab", kSilver}, {"ate  ", kBlack}, {"x", kBlue}, {"-ray", kSilver}})},
+      {"long: words across runs of changing colours", repeated({"ab", "ate ", "x", "-ray  ", "don", "'t", "\t"}, kLong)},
+      {"long: one colour for long stretches", repeated({std::string(70000, 'a') + " zeal ", "abate "}, kLong)},
+      {"long: a word longer than a piece", repeated({std::string(100000, 'b'), std::string(90000, 'c'), " zeal"}, kLong)},
+      {"long: breaks that are not ASCII", repeated({"\xC3\xA7" "a\xC2\xA0", "\xE6\x97\xA5\xE6\x9C\xAC\xE2\x80\x94", "-", "\xE2\x80\x99s"}, kLong)},
+      {"long: blanks only, then a word", repeated({std::string(80000, ' '), "zeal"}, kLong)},
+  };
+  MarkCounter counter;  // one for all: each paragraph starts afresh
+  for (const auto& c : cases) {
+    for (const tavelin::Run& r : c.paragraph.runs) counter.add(r.text, r.format.color);
+    EXPECT_EQ(counter.finish().byMark, countMarks(c.paragraph).byMark) << c.name;
+  }
+}
+
 TEST(WordMarks, WordsOfSomeMarksInDocumentOrderWithOrWithoutRepeats) {
   Document doc;
   doc.paragraphs = {paragraph({{"   001   abate  ", kBlack}, {"zeal", kSilver}, {"  abate", kBlack}}),
