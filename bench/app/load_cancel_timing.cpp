@@ -1,6 +1,5 @@
-// The progress of a long open: when its dialog shows, how long Cancel takes to
-// end the open, and the open without progress shown against the same open with
-// it. Prints figures; asserts nothing.
+// The progress of a long open: when its dialog shows, how long the end of the
+// open goes on without it, and how long Cancel takes to end the open. Prints figures; asserts nothing.
 //   bench_load_cancel_timing FILE...   (each an RTF file, a text file or a word list)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +18,7 @@ namespace {
 struct Answerer {
   QElapsedTimer clock;
   qint64 shownAt = -1;
+  qint64 lastShownAt = -1;  // the last time the progress was seen, ms
   qint64 cancelledAt = -1;
   int cancelAfterMs;
   QTimer timer;
@@ -32,6 +32,7 @@ struct Answerer {
         clock.restart();
       } else if (auto* progress = qobject_cast<QProgressDialog*>(w)) {
         if (shownAt < 0) shownAt = clock.elapsed();
+        lastShownAt = clock.elapsed();
         if (cancelAfterMs >= 0 && cancelledAt < 0 && clock.elapsed() >= shownAt + cancelAfterMs) {
           cancelledAt = clock.nsecsElapsed();
           progress->cancel();
@@ -54,8 +55,10 @@ int main(int argc, char** argv) {
     {
       Answerer a(-1);
       tavelin::guarded(&w, [&] { w.OpenDocument(file); });
+      const qint64 end = a.clock.elapsed();
       std::printf("%s: opened in %.3f s (after any notice), progress shown at %lld ms, %d paragraphs\n", argv[i],
-                  a.clock.nsecsElapsed() / 1e9, a.shownAt, w.Editor->document()->blockCount());
+                  end / 1e3, a.shownAt, w.Editor->document()->blockCount());
+      if (a.shownAt >= 0) std::printf("  the last %lld ms of the open showed no progress\n", end - a.lastShownAt);
     }
     w.Editor->SetModified(false);
     for (int after : {0, 500, 5000}) {

@@ -13,7 +13,24 @@ namespace {
 struct CodePoints {
   std::vector<char32_t> cps;
   std::vector<std::size_t> at;
+  std::size_t size() const { return cps.size(); }
+  char32_t operator[](std::size_t i) const { return cps[i]; }
+  std::size_t unitAt(std::size_t i) const { return at[i]; }
 };
+
+// ASCII text is its own code points: read as it is, without a decoded copy.
+struct AsciiText {
+  std::string_view bytes;
+  std::size_t size() const { return bytes.size(); }
+  char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(bytes[i]); }
+  std::size_t unitAt(std::size_t i) const { return i; }
+};
+
+bool isAscii(std::string_view utf8) {
+  unsigned char any = 0;
+  for (const char b : utf8) any |= static_cast<unsigned char>(b);
+  return any < 0x80;
+}
 
 CodePoints decode(std::u16string_view text) {
   CodePoints out;
@@ -47,16 +64,20 @@ CodePoints decode(std::string_view utf8) {
 }
 
 // A joiner at i belongs to the run when word characters stand on both sides.
-bool joins(const std::vector<char32_t>& c, std::size_t i) {
+template <class Text>
+bool joins(const Text& c, std::size_t i) {
   return i > 0 && i + 1 < c.size() && isWordJoiner(c[i]) && isWordCharacter(c[i - 1]) &&
          isWordCharacter(c[i + 1]);
 }
 
-bool inRun(const std::vector<char32_t>& c, std::size_t i) { return isWordCharacter(c[i]) || joins(c, i); }
+template <class Text>
+bool inRun(const Text& c, std::size_t i) {
+  return isWordCharacter(c[i]) || joins(c, i);
+}
 
-std::vector<TextSpan> words(const CodePoints& text) {
+template <class Text>
+std::vector<TextSpan> words(const Text& c) {
   std::vector<TextSpan> out;
-  const std::vector<char32_t>& c = text.cps;
   for (std::size_t i = 0; i < c.size();) {
     if (!isWordCharacter(c[i])) {
       ++i;
@@ -65,7 +86,7 @@ std::vector<TextSpan> words(const CodePoints& text) {
     const std::size_t start = i;
     bool letter = false;
     for (; i < c.size() && inRun(c, i); ++i) letter = letter || isLetter(c[i]);
-    if (letter) out.push_back({text.at[start], text.at[i]});
+    if (letter) out.push_back({c.unitAt(start), c.unitAt(i)});
   }
   return out;
 }
@@ -111,6 +132,8 @@ std::optional<TextSpan> selectableRunAt(std::u16string_view text, std::size_t in
 }
 
 std::vector<TextSpan> wordsIn(std::u16string_view text) { return words(decode(text)); }
-std::vector<TextSpan> wordsIn(std::string_view utf8) { return words(decode(utf8)); }
+std::vector<TextSpan> wordsIn(std::string_view utf8) {
+  return isAscii(utf8) ? words(AsciiText{utf8}) : words(decode(utf8));
+}
 
 }  // namespace tavelin
