@@ -117,7 +117,8 @@ void MarkCounter::add(std::string_view text, const TextColor& color) {
 }
 
 void MarkCounter::countBefore(std::size_t end) {
-  std::vector<std::size_t> ends;
+  std::vector<std::size_t>& ends = ends_;
+  ends.clear();
   for (const auto& [runEnd, mark] : runEnds_) {
     ends.push_back(std::min(runEnd, end));
     if (runEnd >= end) break;

@@ -68,6 +68,7 @@ class MarkCounter {
 
   std::string text_;
   std::vector<std::pair<std::size_t, WordMark>> runEnds_;  // where each run ends in text_, with its mark
+  std::vector<std::size_t> ends_;  // the run ends of what is being counted
   std::size_t lastBreak_ = 0;  // just after the last character of text_ that no word can hold, or 0
   MarkCounts counts_;
 };

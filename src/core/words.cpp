@@ -63,41 +63,45 @@ CodePoints decode(std::string_view utf8) {
   return out;
 }
 
+bool isAsciiLetter(char32_t c) { return (c | 0x20) >= U'a' && (c | 0x20) <= U'z'; }
+bool isAsciiWordCharacter(char32_t c) { return isAsciiLetter(c) || (c >= U'0' && c <= U'9') || c == U'_'; }
+
+// isWordCharacter and isLetter with ASCII, most of any text, answered in line.
+inline bool wordCharacter(char32_t c) { return c < 0x80 ? isAsciiWordCharacter(c) : isWordCharacter(c); }
+inline bool letter(char32_t c) { return c < 0x80 ? isAsciiLetter(c) : isLetter(c); }
+
 // A joiner at i belongs to the run when word characters stand on both sides.
 template <class Text>
 bool joins(const Text& c, std::size_t i) {
-  return i > 0 && i + 1 < c.size() && isWordJoiner(c[i]) && isWordCharacter(c[i - 1]) &&
-         isWordCharacter(c[i + 1]);
+  return i > 0 && i + 1 < c.size() && isWordJoiner(c[i]) && wordCharacter(c[i - 1]) && wordCharacter(c[i + 1]);
 }
 
 template <class Text>
 bool inRun(const Text& c, std::size_t i) {
-  return isWordCharacter(c[i]) || joins(c, i);
+  return wordCharacter(c[i]) || joins(c, i);
 }
 
 template <class Text>
 std::vector<TextSpan> words(const Text& c) {
   std::vector<TextSpan> out;
   for (std::size_t i = 0; i < c.size();) {
-    if (!isWordCharacter(c[i])) {
+    if (!wordCharacter(c[i])) {
       ++i;
       continue;
     }
     const std::size_t start = i;
-    bool letter = false;
-    for (; i < c.size() && inRun(c, i); ++i) letter = letter || isLetter(c[i]);
-    if (letter) out.push_back({c.unitAt(start), c.unitAt(i)});
+    bool hasLetter = false;
+    for (; i < c.size() && inRun(c, i); ++i) hasLetter = hasLetter || letter(c[i]);
+    if (hasLetter) out.push_back({c.unitAt(start), c.unitAt(i)});
   }
   return out;
 }
-
-bool isAsciiLetter(char32_t c) { return (c | 0x20) >= U'a' && (c | 0x20) <= U'z'; }
 
 }  // namespace
 
 bool isWordCharacter(char32_t c) {
   // Most text is ASCII: answered without a table.
-  if (c < 0x80) return isAsciiLetter(c) || (c >= U'0' && c <= U'9') || c == U'_';
+  if (c < 0x80) return isAsciiWordCharacter(c);
   switch (u_charType(UChar32(c))) {
     case U_UPPERCASE_LETTER: case U_LOWERCASE_LETTER: case U_TITLECASE_LETTER:
     case U_MODIFIER_LETTER: case U_OTHER_LETTER:
