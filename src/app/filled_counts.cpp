@@ -22,7 +22,9 @@ std::optional<std::vector<ParagraphMarkCounts>> FilledMarkCounts::take(QTextDocu
   FilledMarkCounts* kept = document.findChild<FilledMarkCounts*>(QString(), Qt::FindDirectChildrenOnly);
   if (!kept) return std::nullopt;
   std::optional<std::vector<ParagraphMarkCounts>> counts;
-  if (kept->holds_ && kept->revision_ == document.revision() && kept->counts_.size() == std::size_t(document.blockCount())) counts = std::move(kept->counts_);
+  if (kept->holds_ && kept->revision_ == document.revision() &&
+      kept->counts_.size() == std::size_t(document.blockCount()))
+    counts = std::move(kept->counts_);
   delete kept;
   return counts;
 }

@@ -11,8 +11,9 @@ namespace tavelin {
 void WordProgress::attach(QTextDocument* document) {
   if (document_) disconnect(document_, nullptr, this, nullptr);
   document_ = document;
-  if (document_) connect(document_, &QTextDocument::contentsChange, this, &WordProgress::noteChange);
   if (document_) {
+    connect(document_, &QTextDocument::contentsChange, this, &WordProgress::noteChange);
+    // A document the fill counted as it went need not be read back.
     if (std::optional<std::vector<ParagraphMarkCounts>> filled = FilledMarkCounts::take(*document_)) {
       blocks_ = std::move(*filled);
       total_ = {};
