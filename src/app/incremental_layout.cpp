@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
@@ -22,6 +23,9 @@ constexpr int kChangeBlocks = 512;
 // A rectangle asked for up to this many paragraphs past the laid-out ones is
 // exact (those are laid out first); further on, the ones between are estimated.
 constexpr int kExactBlocks = 4000;
+// Paragraphs to measure at once from which the document's whole text is read
+// in one piece rather than paragraph by paragraph.
+constexpr int kBulkBlocks = 2000;
 // Milliseconds of one idle slice.
 constexpr qint64 kSliceMs = 4;
 
@@ -39,6 +43,74 @@ bool hasLongRun(const QString& text) {
   return false;
 }
 
+
+// Kerning of two characters not yet asked for, and two joined into one glyph.
+constexpr std::int16_t kUnknown = -32768;
+constexpr std::int16_t kLigature = -32767;
+// Longest paragraph counted from advances: Qt shapes longer runs in pieces.
+constexpr int kQuickLength = 4000;
+
+int glyphCount(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  int glyphs = 0;
+  for (const QGlyphRun& run : layout.glyphRuns()) glyphs += int(run.glyphIndexes().size());
+  return glyphs;
+}
+
+// Text options under which a paragraph breaks at blanks alone, as the quick
+// count follows it.
+bool breaksAtBlanks(const QTextOption& o) {
+  return (o.wrapMode() == QTextOption::WordWrap || o.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere) &&
+         !o.useDesignMetrics() && !(o.flags() & (QTextOption::IncludeTrailingSpaces | QTextOption::ShowTabsAndSpaces));
+}
+
+// Paragraph formats whose lines follow from the widths of their words.
+bool plainBlock(const QTextBlockFormat& bf) {
+  return !bf.nonBreakableLines() && !bf.hasProperty(QTextFormat::LineHeightType) &&
+         bf.layoutDirection() != Qt::RightToLeft;
+}
+
+// Qt's breaking at blanks, as QTextLine does it, over the widths of a
+// paragraph's characters (1/64 px) and how far each reaches past its advance:
+// the number of lines, or 0 where Qt would break inside a word or the widths
+// alone do not tell. `first` and `rest` are the room of the first line and of
+// the others; `reach` is the most any glyph of the face reaches past its
+// advance, as the face reports it.
+int linesOf(const char16_t* c, const int* width, const int* overhang, int n, int reach, int first, int rest) {
+  int lines = 1;
+  qint64 room = first, line = 0, blanks = 0;
+  bool text = false;
+  for (int i = 0; i < n;) {
+    if (c[i] == ' ') {
+      for (; i < n && c[i] == ' '; ++i) blanks += width[i];
+      if (blanks > room) return 0;  // Qt ends the line inside the blanks
+      continue;
+    }
+    qint64 word = 0;
+    int j = i;
+    for (; j < n && c[j] != ' '; ++j) word += width[j];
+    const int over = overhang[j - 1];
+    const qint64 longer = line + blanks + word;
+    // Qt asks the last glyph how far it reaches only when that could matter.
+    const int reaches = longer + reach > room ? over : 0;
+    if (text && longer + reaches > room) {
+      ++lines;
+      room = rest;
+      line = word;
+    } else {
+      line = longer;
+    }
+    // A word that does not fit a line of its own: Qt breaks it anywhere.
+    if (line + over > room) return 0;
+    blanks = 0;
+    text = true;
+    i = j;
+  }
+  return lines;
+}
 }  // namespace
 
 // ---- the tree of sums ----
@@ -240,6 +312,7 @@ void IncrementalLayout::reset() {
   bottomMargin_ = root.bottomMargin() + frame;
   leftMargin_ = root.leftMargin() + frame;
   rightMargin_ = root.rightMargin() + frame;
+  const bool opening = width_ <= 0 && pageWidth() > 0;
   width_ = pageWidth();
   widest_ = 0;
   // A new default font changes what formats without a face or size show.
@@ -262,6 +335,7 @@ void IncrementalLayout::reset() {
     all[0] = heights_.at(0);
     heights_.assign(all);
   }
+  measureOnShow_ |= opening;
   if (unlaid_) idle_.start();
 }
 
@@ -319,12 +393,11 @@ bool IncrementalLayout::layOut(const QTextBlock& block, int i) {
   return true;
 }
 
-int IncrementalLayout::fontOf(int formatIndex, const QTextFragment& fragment) {
+int IncrementalLayout::fontOf(int formatIndex, const QTextCharFormat& format) {
   if (formatIndex < 0) return -2;
   if (size_t(formatIndex) >= faceOfFormat_.size()) faceOfFormat_.resize(size_t(formatIndex) + 1, -1);
   int& slot = faceOfFormat_[size_t(formatIndex)];
   if (slot != -1) return slot;
-  const QTextCharFormat format = fragment.charFormat();
   // Spacing, raised text, capitals and objects change widths: the real layout decides.
   const bool plain = !format.isImageFormat() && format.verticalAlignment() == QTextCharFormat::AlignNormal &&
                      !format.hasProperty(QTextFormat::FontLetterSpacing) &&
@@ -338,99 +411,164 @@ int IncrementalLayout::fontOf(int formatIndex, const QTextFragment& fragment) {
   Face face;
   face.font = font;
   const QFontMetricsF metrics(font);
-  for (int c = 0; c < 128; ++c) face.advance[size_t(c)] = c < 32 ? -1.f : float(metrics.horizontalAdvance(QChar(c)));
-  faces_.push_back(face);
+  // Qt's line breaking adds up shaped advances and truncates bearings to 1/64 px.
+  for (int c = 0; c < 128; ++c) {
+    face.advance[size_t(c)] = c < 32 || c == 127 ? -1 : qRound(metrics.horizontalAdvance(QString(QChar(c))) * 64);
+    face.overhang[size_t(c)] = c < 32 ? 0 : -std::min(0, int(metrics.rightBearing(QChar(c)) * 64));
+  }
+  face.reach = -std::min(0, int(metrics.minRightBearing() * 64));
+  face.kerning.assign(128 * 128, kUnknown);
+  faces_.push_back(std::move(face));
   return slot = int(faces_.size() - 1);
 }
 
-int IncrementalLayout::quickLineCount(const QTextBlock& b, const QTextBlockFormat& bf, int* face) {
+int IncrementalLayout::kerningOf(Face& face, char16_t a, char16_t b) {
+  std::int16_t& k = face.kerning[size_t(a) * 128 + b];
+  if (k != kUnknown) return k;
+  const QString pair = QString(QChar(a)) + QChar(b);
+  if (glyphCount(pair, face.font) != 2) return k = kLigature;
+  const int both = qRound(QFontMetricsF(face.font).horizontalAdvance(pair) * 64);
+  const int kerning = both - face.advance[a] - face.advance[b];
+  return k = std::int16_t(std::clamp(kerning, -30000, 30000));
+}
+
+const IncrementalLayout::Face::Piece& IncrementalLayout::pieceOf(Face& face, const char16_t* text, int length) {
+  const QString piece = QString::fromUtf16(text, length);
+  const auto found = face.pieces.constFind(piece);
+  if (found != face.pieces.constEnd()) return *found;
+  QTextLayout layout(piece, face.font);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setLineWidth(kFar);
+  layout.endLayout();
+  const QFontMetricsF metrics(face.font);
+  const auto units = [](qreal w) { return qRound(w * 64); };
+  Face::Piece p;
+  p.width = units(line.cursorToX(length));
+  p.overhang = std::max(0, units(line.naturalTextWidth()) - p.width);
+  const int blank = face.advance[' '];
+  p.blankBefore = units(metrics.horizontalAdvance(QChar(' ') + piece)) - blank - p.width;
+  p.blankAfter = units(metrics.horizontalAdvance(piece + QChar(' '))) - blank - p.width;
+  return *face.pieces.insert(piece, p);
+}
+
+template <class Together>
+bool IncrementalLayout::widthsOf(Face& face, const char16_t* c, int n, Together together) {
+  advances_.resize(size_t(n));
+  overhang_.resize(size_t(n));
+  for (int k = 0; k < n; ++k) {
+    if (c[k] >= 128 || face.advance[c[k]] < 0) return false;
+    // Letters, digits and blanks: Qt breaks only at the blanks.
+    if (c[k] != ' ' && !(c[k] >= '0' && c[k] <= '9') && !((c[k] | 0x20) >= 'a' && (c[k] | 0x20) <= 'z'))
+      return false;
+    advances_[size_t(k)] = face.advance[c[k]];
+    overhang_[size_t(k)] = face.overhang[c[k]];
+  }
+  for (int k = 0; k + 1 < n; ++k) {
+    if (!together(k)) continue;
+    const int kerning = kerningOf(face, c[k], c[k + 1]);
+    if (kerning != kLigature) {
+      advances_[size_t(k)] += kerning;
+      continue;
+    }
+    // Letters joined into a ligature: the piece of the word within one run
+    // around them is shaped whole.
+    int from = k, to = k + 2;
+    while (from > 0 && c[from - 1] != ' ' && together(from - 1)) --from;
+    while (to < n && c[to] != ' ' && together(to - 1)) ++to;
+    const Face::Piece& p = pieceOf(face, c + from, to - from);
+    for (int j = from; j < to; ++j) advances_[size_t(j)] = 0;
+    advances_[size_t(from)] = p.width;
+    overhang_[size_t(to - 1)] = p.overhang;
+    // The blanks around have their own kerning with the piece, not with its letters.
+    if (from > 0 && together(from - 1)) advances_[size_t(from - 1)] = face.advance[' '] + p.blankBefore;
+    if (to < n && together(to - 1)) advances_[size_t(to - 1)] += p.blankAfter;
+    k = to - 1;
+  }
+  return true;
+}
+
+std::pair<int, int> IncrementalLayout::roomOf(const QTextBlockFormat& bf) const {
+  const qreal available = width_ - leftMargin_ - rightMargin_ - bf.leftMargin() - bf.rightMargin();
+  // As the layout gives the lines their widths, and Qt turns them into its units.
+  const auto units = [](qreal w) { return int(std::max<qreal>(1, w) * 64); };
+  return {units(available - bf.textIndent()), units(available)};
+}
+
+int IncrementalLayout::quickLineCount(const QTextBlock& b, const QTextBlockFormat& bf, const char16_t* text,
+                                      int length, int* face) {
   *face = -1;
-  if (width_ <= 0 || !b.isVisible()) return 0;
-  if (bf.nonBreakableLines() || bf.hasProperty(QTextFormat::LineHeightType)) return 0;
-  const QString text = b.text();
-  // Fragments follow one another: their text is walked in order, without
-  // asking the document for each one's position. The words come out with the
-  // width of the blanks before each.
-  std::vector<Word>& words = words_;
-  words.clear();
-  bool onlyWords = true;  // letters, digits and blanks: breaks only at blanks
-  bool inWord = false;
-  double width = 0, blanks = 0;
-  const char16_t* c = reinterpret_cast<const char16_t*>(text.utf16());
+  if (width_ <= 0 || !b.isVisible() || !plainBlock(bf) || !breaksAtBlanks(document()->defaultTextOption())) return 0;
+  if (length == 0 || length > kQuickLength) return 0;
+  // Where one fragment ends and the next begins; all in one face.
+  std::vector<int>& ends = fragmentEnds_;
+  ends.clear();
+  int at = 0;
   for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
     const QTextFragment frag = it.fragment();
     if (!frag.isValid()) continue;
-    const int f = fontOf(frag.charFormatIndex(), frag);
+    const int index = frag.charFormatIndex();
+    int f = index >= 0 && size_t(index) < faceOfFormat_.size() ? faceOfFormat_[size_t(index)] : -1;
+    if (f == -1) f = fontOf(index, frag.charFormat());
     if (f < 0 || (*face >= 0 && f != *face)) return 0;
     *face = f;
-    const Face& info = faces_[size_t(f)];
-    for (const char16_t* end = c + frag.length(); c < end; ++c) {
-      if (*c >= 128) return 0;
-      const float advance = info.advance[*c];
-      if (advance < 0) return 0;
-      width += advance;
-      const bool blank = *c == ' ';
-      if (!blank && !(*c >= '0' && *c <= '9') && !((*c | 0x20) >= 'a' && (*c | 0x20) <= 'z')) onlyWords = false;
-      if (blank) {
-        blanks += advance;
-        inWord = false;
-      } else {
-        if (!inWord) words.push_back({blanks, 0});
-        words.back().width += advance;
-        blanks = 0;
-        inWord = true;
-      }
-    }
+    at += frag.length();
+    ends.push_back(at);
   }
-  if (*face < 0 || faces_[size_t(*face)].lineHeight < 0) return 0;
-  // Kerning and rounding can make the shaped text a little wider or narrower
-  // than its advances: only a clear fit or a clear overflow decides, anything
-  // near the edge is left to the real layout.
-  const qreal available = width_ - leftMargin_ - rightMargin_ - bf.leftMargin() - bf.rightMargin();
-  const auto fits = [](double w, qreal room) { return w * 1.005 + 1 < room; };
-  const auto overflows = [](double w, qreal room) { return w * 0.995 - 1 > room; };
-  if (fits(width, available - bf.textIndent())) return 1;
-  if (!onlyWords || words.empty()) return 0;
-  // Qt's breaking at blanks, greedily, line by line.
-  int lines = 1;
-  double line = words[0].blanks + words[0].width;
-  qreal room = available - bf.textIndent();
-  if (!fits(line, room)) return 0;
-  for (size_t k = 1; k < words.size(); ++k) {
-    const double longer = line + words[k].blanks + words[k].width;
-    if (fits(longer, room)) {
-      line = longer;
-      continue;
-    }
-    if (!overflows(longer, room)) return 0;
-    ++lines;
-    room = available;
-    line = words[k].width;
-    if (!fits(line, room)) return 0;
-  }
-  return lines;
+  if (*face < 0 || faces_[size_t(*face)].lineHeight < 0 || at != length) return 0;
+  Face& info = faces_[size_t(*face)];
+  const auto together = [&ends](int k) { return !std::binary_search(ends.begin(), ends.end(), k + 1); };
+  if (!widthsOf(info, text, length, together)) return 0;
+  const auto [first, rest] = roomOf(bf);
+  return linesOf(text, advances_.data(), overhang_.data(), length, info.reach, first, rest);
 }
 
 bool IncrementalLayout::measure(const QTextBlock& block, int i) {
+  const QString text = block.text();
+  return measure(block, i, reinterpret_cast<const char16_t*>(text.utf16()), int(text.size()), true);
+}
+
+bool IncrementalLayout::measure(const QTextBlock& block, int i, const char16_t* text, int length, bool always) {
   if (laid_[size_t(i)] != Estimated) return false;
   int face = -1;
   const QTextBlockFormat bf = block.blockFormat();
-  const int lines = quickLineCount(block, bf, &face);
+  const int lines = quickLineCount(block, bf, text, length, &face);
   if (lines == 0) {
+    // A paragraph in a single face tells that face's line height, once.
+    const bool teaches = face >= 0 && faces_[size_t(face)].lineHeight < 0;
+    if (!always && !teaches) return false;
     const bool changed = layOut(block, i);
-    // A one-line paragraph in a single face tells that face's line height.
     QTextBlock b = block;
-    if (face >= 0 && b.layout()->lineCount() == 1 && faces_[size_t(face)].lineHeight < 0)
-      faces_[size_t(face)].lineHeight = float(b.layout()->lineAt(0).height());
+    if (teaches && b.layout()->lineCount() > 0) faces_[size_t(face)].lineHeight = float(b.layout()->lineAt(0).height());
     return changed;
   }
-  const float height = float(bf.topMargin() + lines * faces_[size_t(face)].lineHeight + bf.bottomMargin());
   QTextBlock b = block;
   if (b.lineCount() != lines) b.setLineCount(lines);
   laid_[size_t(i)] = Measured;
   --unlaid_;
+  const float height = float(bf.topMargin() + lines * faces_[size_t(face)].lineHeight + bf.bottomMargin());
   if (heights_.at(i) == height) return false;
   heights_.set(i, height);
+  return true;
+}
+
+bool IncrementalLayout::measureInBulk(int end, bool always) {
+  QTextDocument* d = document();
+  if (width_ <= 0 || fallingBack_) return false;
+  // The whole text at once costs a fraction of asking each paragraph for its own.
+  const QString all = d->toRawText();
+  const char16_t* c = reinterpret_cast<const char16_t*>(all.utf16());
+  const char16_t* const stop = c + all.size();
+  if (std::count(c, stop, char16_t(QChar::ParagraphSeparator)) != d->blockCount() - 1) return false;
+  const int from = firstUnlaid_;
+  for (int i = 0; i < from && c < stop; ++c)
+    if (*c == QChar::ParagraphSeparator) ++i;
+  QTextBlock b = d->findBlockByNumber(from);
+  for (int i = from; i < end && b.isValid() && c <= stop; ++i, b = b.next()) {
+    const char16_t* e = std::find(c, stop, char16_t(QChar::ParagraphSeparator));
+    measure(b, i, c, int(e - c), always);
+    c = e + 1;
+  }
   return true;
 }
 
@@ -447,8 +585,12 @@ void IncrementalLayout::layOutThrough(int blockNumber) {
   const double oldTotal = heights_.total();
   const int from = firstUnlaid_;
   bool changed = false;
-  QTextBlock b = document()->findBlockByNumber(from);
-  for (int i = from; i < end && b.isValid(); ++i, b = b.next()) changed |= measure(b, i);
+  if (end - from >= kBulkBlocks && measureInBulk(end, true)) {
+    changed = true;
+  } else {
+    QTextBlock b = document()->findBlockByNumber(from);
+    for (int i = from; i < end && b.isValid(); ++i, b = b.next()) changed |= measure(b, i);
+  }
   firstUnlaid_ = end;
   if (changed) emit update(QRectF(0, blockTop(from), kFar, kFar));
   noteSize(oldTotal);
@@ -604,6 +746,19 @@ int IncrementalLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accurac
 void IncrementalLayout::draw(QPainter* painter, const PaintContext& context) {
   QTextDocument* d = document();
   if (heights_.size() == 0) return;
+  if (measureOnShow_) {
+    // A document that got its first page width is being opened: when it is
+    // first shown, at the width it settled at, every paragraph that plainly
+    // follows from its advances is measured, so nothing that needs them all
+    // waits for them later.
+    measureOnShow_ = false;
+    if (heights_.size() >= kBulkBlocks && unlaid_) {
+      const double oldTotal = heights_.total();
+      measureInBulk(heights_.size(), false);
+      while (firstUnlaid_ < heights_.size() && laid_[size_t(firstUnlaid_)]) ++firstUnlaid_;
+      noteSize(oldTotal);
+    }
+  }
   const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, kFar, kFar);
   const int first = heights_.find(clip.top() - topMargin_);
   // Laid out before anything is painted, so every paragraph shown is in its place.

@@ -11,6 +11,8 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QHash>
+#include <QString>
 #include <QTimer>
 #include <array>
 #include <utility>
@@ -82,6 +84,27 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
  private:
+  // A face as the quick count sees it, in the units of Qt's line breaking
+  // (1/64 px): the advances of the ASCII characters (negative for those left to
+  // the real layout), how far each glyph reaches past its advance, the most any
+  // glyph does as the face reports it, and the height of a line in it alone,
+  // once a laid-out paragraph has shown it. Kerning of two characters is found
+  // when a paragraph first has them side by side.
+  struct Face {
+    QFont font;
+    std::array<int, 128> advance;
+    std::array<int, 128> overhang;
+    int reach = 0;
+    std::vector<std::int16_t> kerning;  // 128 x 128, kUnknown until asked
+    // Letters Qt joins into ligatures, shaped whole: their width, how far the
+    // last glyph reaches past it, and the kerning with a blank before and after.
+    struct Piece {
+      int width, overhang, blankBefore, blankAfter;
+    };
+    QHash<QString, Piece> pieces;
+    float lineHeight = -1;
+  };
+
   void reset();
   // Lays out paragraph `i` (the block `b`) if it is not; true when its height changed.
   bool layOut(const QTextBlock& b, int i);
@@ -89,10 +112,30 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   // where its lines plainly follow from the advances of its characters; true
   // when its height changed.
   bool measure(const QTextBlock& b, int i);
+  // The same with the paragraph's text at hand; where its lines do not follow
+  // from its advances it is laid out only when `always`.
+  bool measure(const QTextBlock& b, int i, const char16_t* text, int length, bool always);
   // The lines of a paragraph in one face, from its advances; 0 when that is
-  // not plain (other characters, several faces, a line near the edge).
-  int quickLineCount(const QTextBlock& b, const QTextBlockFormat& format, int* face);
-  int fontOf(int formatIndex, const QTextFragment& fragment);
+  // not plain (other characters, several faces, a line wider than a word).
+  int quickLineCount(const QTextBlock& b, const QTextBlockFormat& format, const char16_t* text, int length,
+                     int* face);
+  int fontOf(int formatIndex, const QTextCharFormat& format);
+  // Measures the paragraphs from firstUnlaid_ to `end` - 1 with the document's
+  // text read at once; false when that cannot be read paragraph by paragraph.
+  bool measureInBulk(int end, bool always);
+  // What `a` gains in advance (1/64 px) when `b` follows it in one run, or
+  // kLigature when Qt shapes the two as one glyph.
+  int kerningOf(Face& face, char16_t a, char16_t b);
+  const Face::Piece& pieceOf(Face& face, const char16_t* text, int length);
+  // The widths Qt's line breaking adds up for `length` characters in one face,
+  // one a character (1/64 px), into advances_, and into overhang_ how far each
+  // reaches past its advance; neighbours are shaped together where
+  // `together(k)` says k and k + 1 are in one run. False when the widths do
+  // not tell.
+  template <class Together>
+  bool widthsOf(Face& face, const char16_t* text, int length, Together together);
+  // The room of the first and the other lines of a paragraph, in 1/64 px.
+  std::pair<int, int> roomOf(const QTextBlockFormat& format) const;
   void markUnlaid(int i);
   void layOutBefore(int i);
   void idleSlice();
@@ -110,25 +153,15 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   int unlaid_ = 0;       // paragraphs only estimated
   int firstUnlaid_ = 0;  // no paragraph before it is only estimated
 
-  // A face as the one-line test sees it: advances of the ASCII characters
-  // (negative for those it leaves to the real layout) and the height of a line
-  // in it alone, once a laid-out paragraph has shown it.
-  struct Face {
-    QFont font;
-    std::array<float, 128> advance;
-    float lineHeight = -1;
-  };
   std::vector<Face> faces_;
   std::vector<int> faceOfFormat_;  // by format index; -1 unknown, -2 left to the real layout
-  struct Word {
-    double blanks = 0, width = 0;
-  };
-  std::vector<Word> words_;  // kept between paragraphs, so measuring allocates once
+  std::vector<int> advances_, overhang_, fragmentEnds_;  // kept between paragraphs, so measuring allocates once
   float estimate_ = 16;  // height of a paragraph not yet laid out
   qreal width_ = -1;     // the page width the laid paragraphs were wrapped at
   qreal widest_ = 0;     // the widest laid line, for a page narrower than a word
   qreal topMargin_ = 0, leftMargin_ = 0, rightMargin_ = 0, bottomMargin_ = 0;
   bool fallingBack_ = false;
+  bool measureOnShow_ = false;  // the document is being opened
   QTimer idle_;
 };
 

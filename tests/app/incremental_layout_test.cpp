@@ -192,6 +192,24 @@ TEST_F(LayoutTest, TablesListsAndImagesGoBackToQtsOwnLayout) {
   }
 }
 
+// Every paragraph of the editor's document has as many lines as Qt's own
+// layout gives it on a copy at the same width.
+void expectLinesLikeQts(TRichEdit& editor, const std::string& where) {
+  QTextDocument* d = editor.document();
+  const int ours = editor.lineCount();
+  std::unique_ptr<QTextDocument> copy(d->clone());
+  copy->setPageSize(d->pageSize());
+  copy->documentLayout()->blockBoundingRect(copy->lastBlock());
+  int qts = 0;
+  QTextBlock a = copy->begin(), b = d->begin();
+  for (; a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+    const int q = std::max(1, a.layout()->lineCount());
+    qts += q;
+    EXPECT_EQ(b.lineCount(), q) << where << ", paragraph " << b.blockNumber() << ": " << b.text().toStdString();
+  }
+  EXPECT_EQ(ours, qts) << where;
+}
+
 TEST(LayoutLines, CountLikeQtsOwnLayoutAtEveryWidth) {
   // A study sheet of bold rows near the edge at some widths, and paragraphs of
   // prose with punctuation and a line break.
@@ -212,19 +230,65 @@ TEST(LayoutLines, CountLikeQtsOwnLayoutAtEveryWidth) {
     fillWithLines(*d, lines, bold, true);
     editor.replaceDocument(d);
     QApplication::processEvents();
-    const int ours = editor.lineCount();
-    std::unique_ptr<QTextDocument> copy(d->clone());
-    copy->setPageSize(d->pageSize());
-    copy->documentLayout()->blockBoundingRect(copy->lastBlock());
-    int qts = 0;
-    QTextBlock a = copy->begin(), b = d->begin();
-    for (; a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
-      const int q = std::max(1, a.layout()->lineCount());
-      qts += q;
-      EXPECT_EQ(b.lineCount(), q) << "width " << width << ", paragraph " << b.blockNumber() << ": "
-                                  << b.text().toStdString();
+    expectLinesLikeQts(editor, "width " + std::to_string(width));
+  }
+}
+
+
+TEST(LayoutLines, CountLikeQtsOwnLayoutWithKerningLigaturesAndRunsInsideWords) {
+  // Formats: two that differ in colour only (one face), another face with
+  // glyphs that reach past their advance, and a second colour of it.
+  QTextCharFormat black, blue, slanted, red;
+  black.setFontWeight(QFont::Bold);
+  black.setFontPointSize(12);
+  black.setForeground(Qt::black);
+  blue = black;
+  blue.setForeground(Qt::blue);
+  slanted.setFontItalic(true);
+  slanted.setFontPointSize(11);
+  red = slanted;
+  red.setForeground(Qt::red);
+  struct Run {
+    const char* text;
+    const QTextCharFormat* format;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Run> runs;
+  };
+  const std::vector<Case> cases = {
+      {"kerning pairs in one run", {{"AVATAR WAVE Toyota LTA Yoyo To Vw PAW AT Ty Wa", &black}}},
+      {"kerning pairs split by a colour",
+       {{"AV", &black}, {"ATAR W", &blue}, {"AVE To", &black}, {"yota LT", &blue}, {"A Yo", &black}}},
+      {"ligatures", {{"office affluent difficult waffle fjord flawless efficient", &black}}},
+      {"ligatures split by a colour",
+       {{"of", &black}, {"fice af", &blue}, {"fluent dif", &black}, {"ficult waf", &blue}, {"fle", &black}}},
+      {"blanks before, between and after",
+       {{"         abate40     ", &black}, {"   aberrant41", &blue}, {"        abscond42      ", &black}}},
+      {"a slanted face", {{"fjord left sniff jiffy staff of fulfil turf elf golf if", &slanted}}},
+      {"a slanted face in colours", {{"fjor", &slanted}, {"d lef", &red}, {"t sniff jif", &slanted}, {"fy staf", &red}}},
+      {"words of digits and letters", {{"abate40 aberrant41 abscond42 acumen43 adamant44 admonish45", &black}}},
+  };
+  TRichEdit editor;
+  editor.resize(300, 300);
+  editor.show();
+  QTextDocument* d = editor.newDocument();
+  {
+    // Enough paragraphs to be measured from the document's text at once; a
+    // word of growing length in front moves every word across the edge.
+    QTextCursor c(d);
+    for (int i = 0; i < 2400; ++i) {
+      if (i) c.insertBlock();
+      c.insertText(QString(i / int(cases.size()) % 23, 'i') + " ", black);
+      for (const Run& r : cases[size_t(i) % cases.size()].runs) c.insertText(r.text, *r.format);
     }
-    EXPECT_EQ(ours, qts) << "width " << width;
+  }
+  editor.replaceDocument(d);
+  QApplication::processEvents();
+  for (int width = 140; width <= 900; width += 19) {
+    editor.resize(width, 300);
+    QApplication::processEvents();
+    expectLinesLikeQts(editor, "width " + std::to_string(width));
   }
 }
 

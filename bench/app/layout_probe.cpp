@@ -1,0 +1,80 @@
+// Whether the editor's own layout counts the lines of every paragraph as Qt's
+// own layout does, for real files at many window widths, and what measuring
+// them all costs. Prints each paragraph that differs; asserts nothing.
+//   bench_layout_probe FILE... [--widths W,W,...]   (default widths 300 to 1200)
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <cstdio>
+#include <memory>
+
+#include "app/incremental_layout.h"
+#include "app/remain.h"
+#include "bench_support.h"
+
+using namespace tavelin;
+
+namespace {
+
+// Paragraphs whose line count differs from Qt's own layout of a copy.
+int differing(QTextDocument* d, int shown) {
+  std::unique_ptr<QTextDocument> copy(d->clone());
+  copy->setPageSize(d->pageSize());
+  copy->documentLayout()->blockBoundingRect(copy->lastBlock());
+  int differ = 0;
+  for (QTextBlock a = copy->begin(), b = d->begin(); a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
+    const int qts = std::max(1, a.layout()->lineCount());
+    if (b.lineCount() == qts) continue;
+    if (++differ <= shown)
+      std::printf("    paragraph %d: %d lines, Qt %d: %s\n", b.blockNumber(), b.lineCount(), qts,
+                  qPrintable(b.text().left(120)));
+  }
+  return differ;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QStringList files = QApplication::arguments().mid(1);
+  QList<int> widths;
+  if (const int at = int(files.indexOf("--widths")); at >= 0 && at + 1 < files.size()) {
+    for (const QString& w : files[at + 1].split(',')) widths.append(w.toInt());
+    files.remove(at, 2);
+  }
+  if (widths.isEmpty())
+    for (int w = 300; w <= 1200; w += 37) widths.append(w);
+  QElapsedTimer clock;
+  clock.start();
+  const tavelin::bench::NoticeAnswerer answerer(&clock);
+  for (const QString& file : files) {
+    TMainForm w;
+    w.resize(widths.front(), 700);
+    w.show();
+    QApplication::processEvents();
+    w.OpenDocument(file);
+    QApplication::processEvents();
+    QTextDocument* d = w.Editor->document();
+    std::printf("%s: %d paragraphs%s\n", qPrintable(file), d->blockCount(),
+                qobject_cast<IncrementalLayout*>(d->documentLayout()) ? "" : " (Qt's own layout)");
+    int total = 0;
+    for (const int width : widths) {
+      w.resize(width, 700);
+      QApplication::processEvents();
+      QElapsedTimer t;
+      t.start();
+      const int lines = w.Editor->lineCount();
+      const double ms = t.nsecsElapsed() / 1e6;
+      const int differ = differing(d, 3);
+      total += differ;
+      std::printf("  window %4d: %d lines, all measured in %.1f ms, %d paragraphs differ\n", width, lines, ms, differ);
+    }
+    std::printf("  %d paragraphs differ in all\n", total);
+    w.Editor->SetModified(false);
+  }
+  return 0;
+}
