@@ -318,6 +318,8 @@ void IncrementalLayout::reset() {
   // A new default font changes what formats without a face or size show.
   faces_.clear();
   faceOfFormat_.clear();
+  rooms_.clear();
+  quickOption_ = breaksAtBlanks(d->defaultTextOption());
   const int n = d->blockCount();
   // Paragraphs already measured keep their heights as estimates, so a new page
   // width or font moves the text as little as it can until they are laid out.
@@ -413,7 +415,9 @@ int IncrementalLayout::fontOf(int formatIndex, const QTextCharFormat& format) {
   const QFontMetricsF metrics(font);
   // Qt's line breaking adds up shaped advances and truncates bearings to 1/64 px.
   for (int c = 0; c < 128; ++c) {
-    face.advance[size_t(c)] = c < 32 || c == 127 ? -1 : qRound(metrics.horizontalAdvance(QString(QChar(c))) * 64);
+    // Letters, digits and blanks: Qt breaks only at the blanks.
+    const bool counted = c == ' ' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
+    face.advance[size_t(c)] = counted ? qRound(metrics.horizontalAdvance(QString(QChar(c))) * 64) : -1;
     face.overhang[size_t(c)] = c < 32 ? 0 : -std::min(0, int(metrics.rightBearing(QChar(c)) * 64));
   }
   face.reach = -std::min(0, int(metrics.minRightBearing() * 64));
@@ -452,53 +456,69 @@ const IncrementalLayout::Face::Piece& IncrementalLayout::pieceOf(Face& face, con
   return *face.pieces.insert(piece, p);
 }
 
-template <class Together>
-bool IncrementalLayout::widthsOf(Face& face, const char16_t* c, int n, Together together) {
+bool IncrementalLayout::widthsOf(Face& face, const char16_t* c, int n, const std::vector<int>& ends) {
   advances_.resize(size_t(n));
   overhang_.resize(size_t(n));
-  for (int k = 0; k < n; ++k) {
-    if (c[k] >= 128 || face.advance[c[k]] < 0) return false;
-    // Letters, digits and blanks: Qt breaks only at the blanks.
-    if (c[k] != ' ' && !(c[k] >= '0' && c[k] <= '9') && !((c[k] | 0x20) >= 'a' && (c[k] | 0x20) <= 'z'))
-      return false;
-    advances_[size_t(k)] = face.advance[c[k]];
-    overhang_[size_t(k)] = face.overhang[c[k]];
-  }
-  for (int k = 0; k + 1 < n; ++k) {
-    if (!together(k)) continue;
-    const int kerning = kerningOf(face, c[k], c[k + 1]);
-    if (kerning != kLigature) {
-      advances_[size_t(k)] += kerning;
-      continue;
+  int* const width = advances_.data();
+  int* const over = overhang_.data();
+  const auto counted = [&face](char16_t ch) { return ch < 128 && face.advance[ch] >= 0; };
+  // Qt shapes each run of one format on its own: kerning and ligatures join
+  // neighbours within a run only.
+  int start = 0;
+  for (const int end : ends) {
+    for (int k = start; k < end; ++k) {
+      if (!counted(c[k])) return false;
+      width[k] = face.advance[c[k]];
+      over[k] = face.overhang[c[k]];
+      if (k + 1 == end) break;
+      if (!counted(c[k + 1])) return false;
+      int kerning = face.kerning[size_t(c[k]) * 128 + c[k + 1]];
+      if (kerning == kUnknown) kerning = kerningOf(face, c[k], c[k + 1]);
+      if (kerning != kLigature) {
+        width[k] += kerning;
+        continue;
+      }
+      // Letters joined into a ligature: the piece of the word around them is shaped whole.
+      int from = k, to = k + 2;
+      while (from > start && c[from - 1] != ' ') --from;
+      for (; to < end && c[to] != ' '; ++to)
+        if (!counted(c[to])) return false;
+      const Face::Piece& p = pieceOf(face, c + from, to - from);
+      std::fill(width + from, width + to, 0);
+      width[from] = p.width;
+      over[to - 1] = p.overhang;
+      // The blanks around have their own kerning with the piece, not with its letters.
+      if (from > start) width[from - 1] = face.advance[' '] + p.blankBefore;
+      if (to < end) width[to - 1] += p.blankAfter;
+      k = to - 1;
     }
-    // Letters joined into a ligature: the piece of the word within one run
-    // around them is shaped whole.
-    int from = k, to = k + 2;
-    while (from > 0 && c[from - 1] != ' ' && together(from - 1)) --from;
-    while (to < n && c[to] != ' ' && together(to - 1)) ++to;
-    const Face::Piece& p = pieceOf(face, c + from, to - from);
-    for (int j = from; j < to; ++j) advances_[size_t(j)] = 0;
-    advances_[size_t(from)] = p.width;
-    overhang_[size_t(to - 1)] = p.overhang;
-    // The blanks around have their own kerning with the piece, not with its letters.
-    if (from > 0 && together(from - 1)) advances_[size_t(from - 1)] = face.advance[' '] + p.blankBefore;
-    if (to < n && together(to - 1)) advances_[size_t(to - 1)] += p.blankAfter;
-    k = to - 1;
+    start = end;
   }
   return true;
 }
 
-std::pair<int, int> IncrementalLayout::roomOf(const QTextBlockFormat& bf) const {
+const IncrementalLayout::Room& IncrementalLayout::roomOf(const QTextBlock& b) {
+  const int index = b.blockFormatIndex();
+  if (size_t(index) >= rooms_.size()) rooms_.resize(size_t(index) + 1);
+  Room& room = rooms_[size_t(index)];
+  if (room.known) return room;
+  const QTextBlockFormat bf = b.blockFormat();
+  room.known = true;
+  room.plain = plainBlock(bf);
+  room.top = bf.topMargin();
+  room.bottom = bf.bottomMargin();
   const qreal available = width_ - leftMargin_ - rightMargin_ - bf.leftMargin() - bf.rightMargin();
-  // As the layout gives the lines their widths, and Qt turns them into its units.
+  // As layOut gives the lines their widths, and Qt turns them into its units.
   const auto units = [](qreal w) { return int(std::max<qreal>(1, w) * 64); };
-  return {units(available - bf.textIndent()), units(available)};
+  room.first = units(available - bf.textIndent());
+  room.rest = units(available);
+  return room;
 }
 
-int IncrementalLayout::quickLineCount(const QTextBlock& b, const QTextBlockFormat& bf, const char16_t* text,
-                                      int length, int* face) {
+int IncrementalLayout::quickLineCount(const QTextBlock& b, const Room& room, const char16_t* text, int length,
+                                      int* face) {
   *face = -1;
-  if (width_ <= 0 || !b.isVisible() || !plainBlock(bf) || !breaksAtBlanks(document()->defaultTextOption())) return 0;
+  if (width_ <= 0 || !quickOption_ || !room.plain || !b.isVisible()) return 0;
   if (length == 0 || length > kQuickLength) return 0;
   // Where one fragment ends and the next begins; all in one face.
   std::vector<int>& ends = fragmentEnds_;
@@ -517,10 +537,8 @@ int IncrementalLayout::quickLineCount(const QTextBlock& b, const QTextBlockForma
   }
   if (*face < 0 || faces_[size_t(*face)].lineHeight < 0 || at != length) return 0;
   Face& info = faces_[size_t(*face)];
-  const auto together = [&ends](int k) { return !std::binary_search(ends.begin(), ends.end(), k + 1); };
-  if (!widthsOf(info, text, length, together)) return 0;
-  const auto [first, rest] = roomOf(bf);
-  return linesOf(text, advances_.data(), overhang_.data(), length, info.reach, first, rest);
+  if (!widthsOf(info, text, length, ends)) return 0;
+  return linesOf(text, advances_.data(), overhang_.data(), length, info.reach, room.first, room.rest);
 }
 
 bool IncrementalLayout::measure(const QTextBlock& block, int i) {
@@ -531,8 +549,8 @@ bool IncrementalLayout::measure(const QTextBlock& block, int i) {
 bool IncrementalLayout::measure(const QTextBlock& block, int i, const char16_t* text, int length, bool always) {
   if (laid_[size_t(i)] != Estimated) return false;
   int face = -1;
-  const QTextBlockFormat bf = block.blockFormat();
-  const int lines = quickLineCount(block, bf, text, length, &face);
+  const Room& room = roomOf(block);
+  const int lines = quickLineCount(block, room, text, length, &face);
   if (lines == 0) {
     // A paragraph in a single face tells that face's line height, once.
     const bool teaches = face >= 0 && faces_[size_t(face)].lineHeight < 0;
@@ -546,7 +564,7 @@ bool IncrementalLayout::measure(const QTextBlock& block, int i, const char16_t* 
   if (b.lineCount() != lines) b.setLineCount(lines);
   laid_[size_t(i)] = Measured;
   --unlaid_;
-  const float height = float(bf.topMargin() + lines * faces_[size_t(face)].lineHeight + bf.bottomMargin());
+  const float height = float(room.top + lines * faces_[size_t(face)].lineHeight + room.bottom);
   if (heights_.at(i) == height) return false;
   heights_.set(i, height);
   return true;

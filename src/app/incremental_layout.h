@@ -117,8 +117,15 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   bool measure(const QTextBlock& b, int i, const char16_t* text, int length, bool always);
   // The lines of a paragraph in one face, from its advances; 0 when that is
   // not plain (other characters, several faces, a line wider than a word).
-  int quickLineCount(const QTextBlock& b, const QTextBlockFormat& format, const char16_t* text, int length,
-                     int* face);
+  // What a paragraph format leaves of the page to the lines, in 1/64 px, and
+  // whether its lines follow from the widths of its words.
+  struct Room {
+    bool known = false, plain = false;
+    int first = 0, rest = 0;  // the first line, the others
+    qreal top = 0, bottom = 0;
+  };
+  const Room& roomOf(const QTextBlock& b);
+  int quickLineCount(const QTextBlock& b, const Room& room, const char16_t* text, int length, int* face);
   int fontOf(int formatIndex, const QTextCharFormat& format);
   // Measures the paragraphs from firstUnlaid_ to `end` - 1 with the document's
   // text read at once; false when that cannot be read paragraph by paragraph.
@@ -129,13 +136,9 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   const Face::Piece& pieceOf(Face& face, const char16_t* text, int length);
   // The widths Qt's line breaking adds up for `length` characters in one face,
   // one a character (1/64 px), into advances_, and into overhang_ how far each
-  // reaches past its advance; neighbours are shaped together where
-  // `together(k)` says k and k + 1 are in one run. False when the widths do
-  // not tell.
-  template <class Together>
-  bool widthsOf(Face& face, const char16_t* text, int length, Together together);
-  // The room of the first and the other lines of a paragraph, in 1/64 px.
-  std::pair<int, int> roomOf(const QTextBlockFormat& format) const;
+  // reaches past its advance; `ends` are where the runs of one format end.
+  // False when the widths do not tell.
+  bool widthsOf(Face& face, const char16_t* text, int length, const std::vector<int>& ends);
   void markUnlaid(int i);
   void layOutBefore(int i);
   void idleSlice();
@@ -155,6 +158,8 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
 
   std::vector<Face> faces_;
   std::vector<int> faceOfFormat_;  // by format index; -1 unknown, -2 left to the real layout
+  std::vector<Room> rooms_;        // by format index
+  bool quickOption_ = false;       // the document's text option lets lines follow from widths
   std::vector<int> advances_, overhang_, fragmentEnds_;  // kept between paragraphs, so measuring allocates once
   float estimate_ = 16;  // height of a paragraph not yet laid out
   qreal width_ = -1;     // the page width the laid paragraphs were wrapped at
