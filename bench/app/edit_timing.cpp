@@ -8,6 +8,7 @@
 //   bench_edit_timing [words...]     (default: 10000 100000 1000000)
 //   bench_edit_timing --write FILE WORDS   (only writes the marked sheet, to profile with)
 //   bench_edit_timing --open FILE          (only opens it)
+//   bench_edit_timing --long-paragraph KIB (only typing in one paragraph without blanks)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -231,6 +232,31 @@ void jumps(const QString& file) {
   e.SetModified(false);
 }
 
+// Typing into one paragraph of `kib` KiB without a blank, in the middle and at
+// the end: what a key costs when Qt has to break a long run anywhere.
+void longParagraph(int kib) {
+  TMainForm w;
+  w.resize(900, 700);
+  w.show();
+  QApplication::processEvents();
+  {
+    QTextCursor c(w.Editor->document());
+    c.insertText(QString(kib * 1024, QChar('m')));
+  }
+  QApplication::processEvents();
+  w.repaint();
+  Timing timing(w);
+  const int length = w.Editor->document()->characterCount() - 1;
+  std::vector<double> middle, end;
+  for (int k = 0; k < 5; ++k) {
+    middle.push_back(timing.typeCharacter(length / 2).painted);
+    end.push_back(timing.typeCharacter(length - 3).painted);
+  }
+  std::printf("one paragraph of %d KiB without a blank, typing + line, median ms: middle %.1f, end %.1f\n", kib,
+              median(middle), median(end));
+  w.Editor->SetModified(false);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -260,6 +286,10 @@ int main(int argc, char** argv) {
     jumps(args[1]);
     return 0;
   }
+  if (args.size() == 2 && args[0] == "--long-paragraph") {
+    longParagraph(args[1].toInt());
+    return 0;
+  }
   QStringList sizes = args;
   if (sizes.isEmpty()) sizes = {"10000", "100000", "1000000"};
   QTemporaryDir dir;
@@ -280,6 +310,12 @@ int main(int argc, char** argv) {
       child.start(QApplication::applicationFilePath(), {part, file});
       child.waitForFinished(-1);
     }
+  }
+  if (args.isEmpty()) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QApplication::applicationFilePath(), {"--long-paragraph", "512"});
+    child.waitForFinished(-1);
   }
   return 0;
 }

@@ -73,44 +73,59 @@ bool plainBlock(const QTextBlockFormat& bf) {
          bf.layoutDirection() != Qt::RightToLeft;
 }
 
-// Qt's breaking at blanks, as QTextLine does it, over the widths of a
-// paragraph's characters (1/64 px) and how far each reaches past its advance:
-// the number of lines, or 0 where Qt would break inside a word or the widths
-// alone do not tell. `first` and `rest` are the room of the first line and of
-// the others; `reach` is the most any glyph of the face reaches past its
-// advance, as the face reports it.
-int linesOf(const char16_t* c, const int* width, const int* overhang, int n, int reach, int first, int rest) {
+// Qt's breaking at blanks, as QTextLine does it, fed the widths of the words
+// and blanks of a paragraph in turn (1/64 px). `first` and `rest` are the room
+// of the first line and of the others; `reach` is the most any glyph of the
+// face reaches past its advance, as the face reports it. A false answer means
+// Qt would end a line inside the blanks or break a word anywhere: the widths do
+// not tell the lines.
+struct Breaker {
+  qint64 room, rest;
+  int reach;
   int lines = 1;
-  qint64 room = first, line = 0, blanks = 0;
+  qint64 line = 0, blanks = 0;
   bool text = false;
-  for (int i = 0; i < n;) {
-    if (c[i] == ' ') {
-      for (; i < n && c[i] == ' '; ++i) blanks += width[i];
-      if (blanks > room) return 0;  // Qt ends the line inside the blanks
-      continue;
-    }
-    qint64 word = 0;
-    int j = i;
-    for (; j < n && c[j] != ' '; ++j) word += width[j];
-    const int over = overhang[j - 1];
-    const qint64 longer = line + blanks + word;
+
+  bool blank(int width) {
+    blanks += width;
+    return blanks <= room;
+  }
+  // A word and how far its last glyph reaches past its advance.
+  bool word(qint64 width, int over) {
+    const qint64 longer = line + blanks + width;
     // Qt asks the last glyph how far it reaches only when that could matter.
     const int reaches = longer + reach > room ? over : 0;
     if (text && longer + reaches > room) {
       ++lines;
       room = rest;
-      line = word;
+      line = width;
     } else {
       line = longer;
     }
-    // A word that does not fit a line of its own: Qt breaks it anywhere.
-    if (line + over > room) return 0;
     blanks = 0;
     text = true;
+    return line + over <= room;
+  }
+};
+
+// The lines of a paragraph from the widths of its characters and how far each
+// reaches past its advance; 0 where the widths do not tell.
+int linesOf(const char16_t* c, const int* width, const int* overhang, int n, int reach, int first, int rest) {
+  Breaker breaker{first, rest, reach};
+  for (int i = 0; i < n;) {
+    if (c[i] == ' ') {
+      if (!breaker.blank(width[i++])) return 0;
+      continue;
+    }
+    qint64 word = 0;
+    int j = i;
+    for (; j < n && c[j] != ' '; ++j) word += width[j];
+    if (!breaker.word(word, overhang[j - 1])) return 0;
     i = j;
   }
-  return lines;
+  return breaker.lines;
 }
+
 }  // namespace
 
 // ---- the tree of sums ----
@@ -537,8 +552,46 @@ int IncrementalLayout::quickLineCount(const QTextBlock& b, const Room& room, con
   }
   if (*face < 0 || faces_[size_t(*face)].lineHeight < 0 || at != length) return 0;
   Face& info = faces_[size_t(*face)];
+  const int lines = quickLines(info, text, length, ends, room);
+  if (lines >= 0) return lines;
   if (!widthsOf(info, text, length, ends)) return 0;
   return linesOf(text, advances_.data(), overhang_.data(), length, info.reach, room.first, room.rest);
+}
+
+int IncrementalLayout::quickLines(Face& face, const char16_t* c, int n, const std::vector<int>& ends,
+                                  const Room& room) {
+  // widthsOf and linesOf in one pass, for the paragraphs without ligatures.
+  Breaker breaker{room.first, room.rest, face.reach};
+  qint64 word = 0;
+  bool inWord = false;
+  int over = 0;
+  size_t run = 0;
+  for (int k = 0; k < n; ++k) {
+    if (k == ends[run]) ++run;
+    const char16_t ch = c[k];
+    if (ch >= 128 || face.advance[ch] < 0) return 0;
+    int width = face.advance[ch];
+    if (k + 1 < ends[run]) {
+      const char16_t next = c[k + 1];
+      if (next >= 128 || face.advance[next] < 0) return 0;
+      int kerning = face.kerning[size_t(ch) * 128 + next];
+      if (kerning == kUnknown) kerning = kerningOf(face, ch, next);
+      if (kerning == kLigature) return -1;
+      width += kerning;
+    }
+    if (ch == ' ') {
+      if (inWord && !breaker.word(word, over)) return 0;
+      inWord = false;
+      if (!breaker.blank(width)) return 0;
+    } else {
+      if (!inWord) word = 0;
+      inWord = true;
+      word += width;
+      over = face.overhang[ch];
+    }
+  }
+  if (inWord && !breaker.word(word, over)) return 0;
+  return breaker.lines;
 }
 
 bool IncrementalLayout::measure(const QTextBlock& block, int i) {

@@ -3,7 +3,10 @@
 // sums. A change lays out only the paragraphs it touched and moves the rest by
 // updating the tree; painting and hit tests look at the visible paragraphs
 // only. Paragraphs not yet laid out count with an estimated height and are laid
-// out in short slices while the program is idle, and on demand.
+// out in short slices while the program is idle, and on demand. Most paragraphs
+// need no layout for their height: their lines follow from the advances of
+// their characters, added up as Qt's line breaking adds them; a document being
+// opened has those measured all at once when it is first shown.
 //
 // It knows plain paragraphs only. A document that gains tables, lists or
 // embedded objects goes back to Qt's own layout, which knows them all.
@@ -85,11 +88,11 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
 
  private:
   // A face as the quick count sees it, in the units of Qt's line breaking
-  // (1/64 px): the advances of the ASCII characters (negative for those left to
-  // the real layout), how far each glyph reaches past its advance, the most any
-  // glyph does as the face reports it, and the height of a line in it alone,
-  // once a laid-out paragraph has shown it. Kerning of two characters is found
-  // when a paragraph first has them side by side.
+  // (1/64 px): the advances of letters, digits and the blank (negative for the
+  // characters left to the real layout), how far each glyph reaches past its
+  // advance, the most any glyph does as the face reports it, and the height of
+  // a line in it, once a laid-out paragraph has shown it. The kerning of two
+  // characters is found when a paragraph first has them side by side.
   struct Face {
     QFont font;
     std::array<int, 128> advance;
@@ -115,8 +118,6 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   // The same with the paragraph's text at hand; where its lines do not follow
   // from its advances it is laid out only when `always`.
   bool measure(const QTextBlock& b, int i, const char16_t* text, int length, bool always);
-  // The lines of a paragraph in one face, from its advances; 0 when that is
-  // not plain (other characters, several faces, a line wider than a word).
   // What a paragraph format leaves of the page to the lines, in 1/64 px, and
   // whether its lines follow from the widths of its words.
   struct Room {
@@ -125,7 +126,12 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
     qreal top = 0, bottom = 0;
   };
   const Room& roomOf(const QTextBlock& b);
+  // The lines of a paragraph in one face, from its advances as Qt's line
+  // breaking adds them up; 0 when they do not tell (other characters, several
+  // faces, a word wider than a line).
   int quickLineCount(const QTextBlock& b, const Room& room, const char16_t* text, int length, int* face);
+  // The same for text in `face` whose runs of one format end at `ends`; -1 at a ligature.
+  int quickLines(Face& face, const char16_t* text, int length, const std::vector<int>& ends, const Room& room);
   int fontOf(int formatIndex, const QTextCharFormat& format);
   // Measures the paragraphs from firstUnlaid_ to `end` - 1 with the document's
   // text read at once; false when that cannot be read paragraph by paragraph.
@@ -166,7 +172,7 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   qreal widest_ = 0;     // the widest laid line, for a page narrower than a word
   qreal topMargin_ = 0, leftMargin_ = 0, rightMargin_ = 0, bottomMargin_ = 0;
   bool fallingBack_ = false;
-  bool measureOnShow_ = false;  // the document is being opened
+  bool measureOnShow_ = false;  // a document being opened, measured when first shown
   QTimer idle_;
 };
 
