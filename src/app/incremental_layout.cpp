@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
@@ -626,19 +627,40 @@ bool IncrementalLayout::measure(const QTextBlock& block, int i, const char16_t* 
 bool IncrementalLayout::measureInBulk(int end, bool always) {
   QTextDocument* d = document();
   if (width_ <= 0 || fallingBack_) return false;
-  // The whole text at once costs a fraction of asking each paragraph for its own.
-  const QString all = d->toRawText();
-  const char16_t* c = reinterpret_cast<const char16_t*>(all.utf16());
-  const char16_t* const stop = c + all.size();
-  if (std::count(c, stop, char16_t(QChar::ParagraphSeparator)) != d->blockCount() - 1) return false;
-  const int from = firstUnlaid_;
-  for (int i = 0; i < from && c < stop; ++c)
-    if (*c == QChar::ParagraphSeparator) ++i;
-  QTextBlock b = d->findBlockByNumber(from);
-  for (int i = from; i < end && b.isValid() && c <= stop; ++i, b = b.next()) {
-    const char16_t* e = std::find(c, stop, char16_t(QChar::ParagraphSeparator));
-    measure(b, i, c, int(e - c), always);
-    c = e + 1;
+  // The text of many paragraphs at once costs a fraction of asking each
+  // paragraph for its own. Up to some tens of megabytes the whole text is read
+  // in one go, the quickest way; a longer document is read in pieces, so that
+  // no copy of all of it is ever held.
+  constexpr int kWholeTextUnits = 1 << 25;
+  constexpr int kPieceBlocks = 8192;
+  const bool whole = d->characterCount() <= kWholeTextUnits;
+  QTextCursor cursor(d);
+  QTextBlock b = d->findBlockByNumber(firstUnlaid_);
+  for (int i = firstUnlaid_; i < end && b.isValid();) {
+    const int n = whole ? end - i : std::min(kPieceBlocks, end - i);
+    QString piece;
+    if (whole) {
+      piece = d->toRawText();
+    } else {
+      const QTextBlock last = n == 1 ? b : d->findBlockByNumber(i + n - 1);
+      if (!last.isValid()) return false;
+      cursor.setPosition(b.position());
+      cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+      piece = cursor.selectedText();
+    }
+    const char16_t* c = reinterpret_cast<const char16_t*>(piece.utf16());
+    const char16_t* const stop = c + piece.size();
+    // The whole text starts with the paragraphs before the first one measured.
+    for (int skip = whole ? i : 0; skip > 0 && c < stop; ++c)
+      if (*c == QChar::ParagraphSeparator) --skip;
+    // A separator inside a paragraph's text would put every later paragraph out of step.
+    const int blocksInPiece = whole ? d->blockCount() - i : n;
+    if (std::count(c, stop, char16_t(QChar::ParagraphSeparator)) != blocksInPiece - 1) return false;
+    for (int k = 0; k < n && b.isValid(); ++k, ++i, b = b.next()) {
+      const char16_t* e = std::find(c, stop, char16_t(QChar::ParagraphSeparator));
+      measure(b, i, c, int(e - c), always);
+      c = e == stop ? stop : e + 1;
+    }
   }
   return true;
 }
