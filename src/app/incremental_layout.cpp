@@ -24,8 +24,8 @@ constexpr int kChangeBlocks = 512;
 // A rectangle asked for up to this many paragraphs past the laid-out ones is
 // exact (those are laid out first); further on, the ones between are estimated.
 constexpr int kExactBlocks = 4000;
-// Paragraphs to measure at once from which the document's whole text is read
-// in one piece rather than paragraph by paragraph.
+// Paragraphs to measure at once from which the document's text is read in
+// large pieces rather than paragraph by paragraph.
 constexpr int kBulkBlocks = 2000;
 // Milliseconds of one idle slice.
 constexpr qint64 kSliceMs = 4;

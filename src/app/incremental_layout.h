@@ -134,7 +134,7 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   int quickLines(Face& face, const char16_t* text, int length, const std::vector<int>& ends, const Room& room);
   int fontOf(int formatIndex, const QTextCharFormat& format);
   // Measures the paragraphs from firstUnlaid_ to `end` - 1 with the document's
-  // text read at once; false when that cannot be read paragraph by paragraph.
+  // text read in large pieces; false when that cannot be read paragraph by paragraph.
   bool measureInBulk(int end, bool always);
   // What `a` gains in advance (1/64 px) when `b` follows it in one run, or
   // kLigature when Qt shapes the two as one glyph.
