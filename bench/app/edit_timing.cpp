@@ -8,7 +8,8 @@
 //   bench_edit_timing [words...]     (default: 10000 100000 1000000)
 //   bench_edit_timing --write FILE WORDS   (only writes the marked sheet, to profile with)
 //   bench_edit_timing --open FILE          (only opens it)
-//   bench_edit_timing --long-paragraph KIB (only typing in one paragraph without blanks)
+//   bench_edit_timing --long-paragraph KIB [words] (only typing in one paragraph without
+//                                                   blanks, or of words)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -234,14 +235,14 @@ void jumps(const QString& file) {
 
 // Typing into one paragraph of `kib` KiB without a blank, in the middle and at
 // the end: what a key costs when Qt has to break a long run anywhere.
-void longParagraph(int kib) {
+void longParagraph(int kib, bool words) {
   TMainForm w;
   w.resize(900, 700);
   w.show();
   QApplication::processEvents();
   {
     QTextCursor c(w.Editor->document());
-    c.insertText(QString(kib * 1024, QChar('m')));
+    c.insertText(words ? QString("word ").repeated(kib * 1024 / 5) : QString(kib * 1024, QChar('m')));
   }
   QApplication::processEvents();
   w.repaint();
@@ -252,8 +253,8 @@ void longParagraph(int kib) {
     middle.push_back(timing.typeCharacter(length / 2).painted);
     end.push_back(timing.typeCharacter(length - 3).painted);
   }
-  std::printf("one paragraph of %d KiB without a blank, typing + line, median ms: middle %.1f, end %.1f\n", kib,
-              median(middle), median(end));
+  std::printf("one paragraph of %d KiB %s, typing + line, median ms: middle %.1f, end %.1f\n", kib,
+              words ? "of words" : "without a blank", median(middle), median(end));
   w.Editor->SetModified(false);
 }
 
@@ -286,8 +287,12 @@ int main(int argc, char** argv) {
     jumps(args[1]);
     return 0;
   }
+  if (args.size() == 3 && args[0] == "--long-paragraph" && args[2] == "words") {
+    longParagraph(args[1].toInt(), true);
+    return 0;
+  }
   if (args.size() == 2 && args[0] == "--long-paragraph") {
-    longParagraph(args[1].toInt());
+    longParagraph(args[1].toInt(), false);
     return 0;
   }
   QStringList sizes = args;
@@ -312,10 +317,12 @@ int main(int argc, char** argv) {
     }
   }
   if (args.isEmpty()) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QApplication::applicationFilePath(), {"--long-paragraph", "512"});
-    child.waitForFinished(-1);
+    for (const QStringList& part : {QStringList{"--long-paragraph", "512"}, QStringList{"--long-paragraph", "512", "words"}}) {
+      QProcess child;
+      child.setProcessChannelMode(QProcess::ForwardedChannels);
+      child.start(QApplication::applicationFilePath(), part);
+      child.waitForFinished(-1);
+    }
   }
   return 0;
 }
