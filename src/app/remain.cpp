@@ -70,6 +70,7 @@ const char* const kOverwrite = QT_TRANSLATE_NOOP("Tavelin", "OK to overwrite %s"
 const char* const kUntitled = QT_TRANSLATE_NOOP("Tavelin", "Untitled");
 const char* const kModified = QT_TRANSLATE_NOOP("Tavelin", "Modified");
 const char* const kCaretPosition = QT_TRANSLATE_NOOP("Tavelin", "Line: %3d   Col: %3d");
+constexpr int kCaretPanelWidth = 130;
 const char* const kWordListNotice =
     QT_TRANSLATE_NOOP("Tavelin",
                       "The word list text file will be transformed into rich text word list format.  Do not "
@@ -465,7 +466,7 @@ void TMainForm::createStatusBar() {
   setStatusBar(StatusBar);
   Panel0 = new QLabel;
   Panel0->setObjectName("Panel0");
-  Panel0->setFixedWidth(130);
+  Panel0->setFixedWidth(kCaretPanelWidth);
   Panel0->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   Panel1 = new QLabel;
   Panel1->setObjectName("Panel1");
@@ -615,7 +616,12 @@ void TMainForm::ShowCaretPosition() {
   const int s = Editor->SelectionStart();
   const int line = Editor->lineFromChar(s);
   const int col = s - Editor->lineIndex(line);
-  Panel0->setText(QString::asprintf(Texts::tr(kCaretPosition).toUtf8().constData(), line + 1, col + 1));
+  const QString text = QString::asprintf(Texts::tr(kCaretPosition).toUtf8().constData(), line + 1, col + 1);
+  Panel0->setText(text);
+  // 130 pixels hold the position up to five-digit lines; a longer document's
+  // widens the panel rather than losing its column.
+  const int needed = Panel0->fontMetrics().horizontalAdvance(text) + 2 * Panel0->margin() + 4;
+  Panel0->setFixedWidth(std::max(kCaretPanelWidth, needed));
 }
 
 void TMainForm::ShowHint(const QString& hint) {

@@ -1,6 +1,7 @@
 // The main window as a learner meets it: start-up, commands, opening word
 // lists and documents, saving, and the save-changes question.
 #include <QFontInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStandardPaths>
@@ -311,6 +312,19 @@ TEST_F(WindowTest, CaretPositionCountsLinesAndColumnsFromOne) {
   c.setPosition(6, QTextCursor::KeepAnchor);
   window->Editor->setTextCursor(c);
   EXPECT_EQ(panel(0), "Line:   2   Col:   2");
+}
+
+TEST_F(WindowTest, TheCaretPanelShowsAWholePositionInALongDocument) {
+  QLabel* caret = window->findChild<QLabel*>("Panel0");
+  ASSERT_NE(caret, nullptr);
+  EXPECT_EQ(caret->width(), 130);
+  window->Editor->setPlainText(QString("line\n").repeated(250000) + "abcdefghijklmnopqrstuvwxyz");
+  window->Editor->SetSelection(250000 * 5 + 25, 0);
+  ASSERT_EQ(panel(0), "Line: 250001   Col:  26");
+  EXPECT_GE(caret->contentsRect().width(), caret->fontMetrics().horizontalAdvance(panel(0)));
+  // Back at the start the panel has its own width again.
+  window->Editor->SetSelection(0, 0);
+  EXPECT_EQ(caret->width(), 130);
 }
 
 // ---- saving and the save-changes question ----
