@@ -444,11 +444,10 @@ bool TRichEdit::placesCaretOnly(const QMouseEvent* e) const {
   if (e->button() != Qt::LeftButton || e->modifiers() != Qt::NoModifier) return false;
   const QTextCursor c = textCursor();
   if (c.block().isValid() && c.block().layout() && !c.block().layout()->preeditAreaText().isEmpty()) return false;
-  if (c.hasSelection()) {
-    const int at = cursorForPosition(e->position().toPoint()).position();
-    if (at >= c.selectionStart() && at <= c.selectionEnd()) return false;
-  }
-  return true;
+  const QTextCursor at = cursorForPosition(e->position().toPoint());
+  if (c.hasSelection() && at.position() >= c.selectionStart() && at.position() <= c.selectionEnd()) return false;
+  // A check box of a pasted task list is ticked by Qt, which must see the press.
+  return at.block().blockFormat().marker() == QTextBlockFormat::MarkerType::NoMarker;
 }
 
 void TRichEdit::mousePressEvent(QMouseEvent* e) {
@@ -505,8 +504,6 @@ void TRichEdit::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
-  // Under X, Qt pastes the primary selection where the middle button is released;
-  // marking must never change the text, so that release only counts as a release.
   if (e->button() == Qt::LeftButton && selectingByDrag_) {
     selectingByDrag_ = false;
     // What a drag selected is the primary selection under X, as after Qt's own drag.
@@ -514,6 +511,8 @@ void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
     if (textCursor().hasSelection() && clipboard->supportsSelection())
       clipboard->setMimeData(createMimeDataFromSelection(), QClipboard::Selection);
   }
+  // Under X, Qt pastes the primary selection where the middle button is released;
+  // marking must never change the text, so that release only counts as a release.
   if (e->button() != Qt::MiddleButton) QTextEdit::mouseReleaseEvent(e);
   emit mouseReleased();
 }

@@ -1,8 +1,11 @@
 // Clicks and drags in the text place the caret and select as in any editor:
 // a plain click, a click beside or inside the selection, Shift+click, drags
 // either way.
+#include <QAbstractTextDocumentLayout>
 #include <QChildEvent>
 #include <QDrag>
+#include <QScrollBar>
+#include <QTextList>
 
 #include "marking_fixture.h"
 
@@ -74,6 +77,36 @@ TEST_F(MarkingTest, ClicksAndDragsPlaceTheCaretAndSelect) {
     EXPECT_EQ(editor()->toPlainText(), "abcdefghijklmnop");
     EXPECT_EQ(drags.count, 0) << "the selection was dragged";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MarkingTest, AClickTicksTheCheckBoxOfAPastedTaskList) {
+  editor()->Clear();
+  QTextCursor c(editor()->document());
+  c.insertText("first line");
+  QTextListFormat list;
+  list.setStyle(QTextListFormat::ListDisc);
+  c.insertList(list);
+  QTextBlockFormat box = c.blockFormat();
+  box.setMarker(QTextBlockFormat::MarkerType::Unchecked);
+  c.setBlockFormat(box);
+  c.insertText("a task");
+  QApplication::processEvents();
+  const QTextBlock task = editor()->document()->lastBlock();
+  // Where Qt draws the check box: left of the text, on the task's line.
+  QAbstractTextDocumentLayout* layout = editor()->document()->documentLayout();
+  const QRectF r = layout->blockBoundingRect(task);
+  QPoint at(-1, -1);
+  for (int x = 0; x < int(r.left()) + 40 && at.x() < 0; ++x)
+    if (layout->blockWithMarkerAt(QPointF(x, r.center().y())).isValid()) at = QPoint(x + 2, int(r.center().y()));
+  ASSERT_GE(at.x(), 0) << "no check box drawn";
+  const QPoint onScreen = at - QPoint(editor()->horizontalScrollBar()->value(), editor()->verticalScrollBar()->value());
+  tick += 1000;
+  QTest::mouseClick(viewport(), Qt::LeftButton, {}, onScreen);
+  EXPECT_EQ(editor()->document()->lastBlock().blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
 }
 
 }  // namespace
