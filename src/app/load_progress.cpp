@@ -68,10 +68,17 @@ LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress
 
 void refuseManyParagraphsEarly(std::string_view bytes, EditorLimits limits, LoadProgress& progress) {
   if (!opensAsRtf(bytes)) {
-    // Plain text has a line for every line end and one more; only UTF-16 spells them otherwise.
-    const bool utf16 = bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF";
-    if (!utf16 && std::size_t(std::count(bytes.begin(), bytes.end(), '\n')) + 1 > limits.paragraphs)
-      throw EditorLimitReached{EditorLimitReached::Paragraphs, limits.paragraphs};
+    // Plain text has a line for every line end and one more; UTF-16 spells a
+    // line end as a unit of two bytes, in the order its byte-order mark gives.
+    std::size_t lineEnds = 0;
+    if (const std::string_view mark = bytes.substr(0, 2); mark == "\xFF\xFE" || mark == "\xFE\xFF") {
+      const std::size_t low = mark == "\xFF\xFE" ? 0 : 1;
+      for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+        lineEnds += bytes[i + low] == '\n' && bytes[i + 1 - low] == '\0';
+    } else {
+      lineEnds = std::size_t(std::count(bytes.begin(), bytes.end(), '\n'));
+    }
+    if (lineEnds + 1 > limits.paragraphs) throw EditorLimitReached{EditorLimitReached::Paragraphs, limits.paragraphs};
     return;
   }
   if (rtfParWords(bytes) <= limits.paragraphs) return;

@@ -55,6 +55,9 @@ TEST_F(EditorLimitsTest, AFilePastALimitIsRefusedAndTheEditorKeepsItsDocument) {
       {"empty paragraphs.rtf", rtfOf(paragraphs), false, "It has more than 1,048,576 paragraphs."},
       {"blank lines.txt", "two words\n" + QByteArray(int(kMinEditorParagraphs), '\n'), false,
        "It has more than 1,048,576 paragraphs."},
+      {"blank lines in UTF-16.txt",
+       QByteArray("\xFF\xFEt\0w\0o\0 \0w\0o\0r\0d\0s\0", 20) + QByteArray("\n\0", 2).repeated(int(kMinEditorParagraphs)),
+       false, "It has more than 1,048,576 paragraphs."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
