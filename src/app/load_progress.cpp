@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "app/errors.h"
+#include "app/remain.h"
 #include "app/translation.h"
 #include "core/document_load.h"
 
@@ -92,8 +93,7 @@ UserError editorLimitError(const QString& name, const EditorLimitReached& reache
   const QString why = reached.what == EditorLimitReached::Paragraphs
                           ? Texts::tr("It has more than %1 paragraphs.").arg(limit)
                           : Texts::tr("One of its paragraphs has more than %1 characters.").arg(limit);
-  return UserError(QString(Texts::tr("%s is too large for the editor")).replace("%s", name),
-                   why);
+  return UserError(formatMessage(Texts::tr("%s is too large for the editor"), name), why);
 }
 
 }  // namespace tavelin

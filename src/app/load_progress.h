@@ -81,7 +81,7 @@ LineSource linesWithProgress(const std::vector<std::string>& lines, LoadProgress
 
 // Throws EditorLimitReached before anything is filled when `bytes` plainly
 // hold more paragraphs than `limits` allow: plain text by its line ends; RTF by
-// a quick count of its \\par words first, and only when that passes the limit
+// a quick count of its \par words first, and only when that passes the limit
 // by a read that counts them (with progress), so such a file is refused in the
 // time of a read, not of a fill.
 void refuseManyParagraphsEarly(std::string_view bytes, EditorLimits limits, LoadProgress& progress);
