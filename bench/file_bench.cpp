@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "core/file_identity.h"
-#include "core/file_read.h"
-#include "core/file_write.h"
+#include "core/files/file_identity.h"
+#include "core/files/file_read.h"
+#include "core/files/file_write.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/rtf_reader.h"
-#include "core/rtf_writer.h"
+#include "core/rtf/rtf_reader.h"
+#include "core/rtf/rtf_writer.h"
 
 namespace {
 

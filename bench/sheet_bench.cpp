@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/study_sheet.h"
-#include "core/word_list.h"
+#include "core/sheets/study_sheet.h"
+#include "core/sheets/word_list.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // panel looks the word at the caret up after every move.
 #include <benchmark/benchmark.h>
 
-#include "core/wordnet.h"
+#include "core/definitions/wordnet.h"
 
 namespace {
 

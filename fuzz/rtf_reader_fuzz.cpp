@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/code_pages.h"
-#include "core/rtf_reader.h"
+#include "core/text/code_pages.h"
+#include "core/rtf/rtf_reader.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/rtf_reader.h"
-#include "core/rtf_writer.h"
+#include "core/rtf/rtf_reader.h"
+#include "core/rtf/rtf_writer.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/study_sheet.h"
-#include "core/text_decode.h"
-#include "core/word_list.h"
+#include "core/sheets/study_sheet.h"
+#include "core/text/text_decode.h"
+#include "core/sheets/word_list.h"
 
 namespace {
 

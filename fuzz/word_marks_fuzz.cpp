@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/rich_text.h"
-#include "core/text_decode.h"
-#include "core/word_marks.h"
-#include "core/words.h"
+#include "core/model/rich_text.h"
+#include "core/text/text_decode.h"
+#include "core/sheets/word_marks.h"
+#include "core/text/words.h"
 
 using namespace tavelin;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/wordnet.h"
+#include "core/definitions/wordnet.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "app/icons.h"
+#include "app/window/icons.h"
 
 namespace {
 

@@ -127,10 +127,6 @@
         <translation>文本文件 (*.TXT)</translation>
     </message>
     <message>
-        <source>Cannot create file %1</source>
-        <translation>无法创建文件 %1</translation>
-    </message>
-    <message>
         <source>Failed to Save Stream</source>
         <translation>保存文件内容失败</translation>
     </message>

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/document_bridge.h"
+#include "app/document/document_bridge.h"
 
 namespace {
 

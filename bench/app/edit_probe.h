@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/remain.h"
+#include "app/window/remain.h"
 
 namespace tavelin::bench {
 

@@ -23,11 +23,11 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/incremental_layout.h"
-#include "app/remain.h"
+#include "app/editor/incremental_layout.h"
+#include "app/window/remain.h"
 #include "bench_support.h"
-#include "core/rtf_writer.h"
-#include "core/study_sheet.h"
+#include "core/rtf/rtf_writer.h"
+#include "core/sheets/study_sheet.h"
 #include "edit_probe.h"
 
 namespace {

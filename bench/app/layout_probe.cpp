@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/incremental_layout.h"
-#include "app/remain.h"
+#include "app/editor/incremental_layout.h"
+#include "app/window/remain.h"
 #include "bench_support.h"
 
 using namespace tavelin;

@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/errors.h"
-#include "app/remain.h"
+#include "app/common/errors.h"
+#include "app/window/remain.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/remain.h"
+#include "app/window/remain.h"
 #include "bench_support.h"
 #include "edit_probe.h"
 

@@ -33,14 +33,14 @@
 #include <string>
 #include <vector>
 
-#include "app/errors.h"
-#include "app/remain.h"
+#include "app/common/errors.h"
+#include "app/window/remain.h"
 #include "bench_support.h"
-#include "core/file_read.h"
-#include "core/rtf_reader.h"
-#include "core/study_sheet.h"
-#include "core/word_list.h"
-#include "app/document_bridge.h"
+#include "core/files/file_read.h"
+#include "core/rtf/rtf_reader.h"
+#include "core/sheets/study_sheet.h"
+#include "core/sheets/word_list.h"
+#include "app/document/document_bridge.h"
 
 #ifndef TAVELIN_SHEET_PROGRAM
 #define TAVELIN_SHEET_PROGRAM "tavelin-sheet"

@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 
-#include "app/remain.h"
+#include "app/window/remain.h"
 #include "bench_support.h"
 
 namespace {

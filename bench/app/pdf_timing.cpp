@@ -9,11 +9,11 @@
 #include <QTextDocument>
 #include <cstdio>
 
-#include "app/cbt_face.h"
-#include "app/document_bridge.h"
-#include "app/pdf_export.h"
+#include "app/document/cbt_face.h"
+#include "app/document/document_bridge.h"
+#include "app/output/pdf_export.h"
 #include "bench_support.h"
-#include "core/study_sheet.h"
+#include "core/sheets/study_sheet.h"
 
 namespace {
 

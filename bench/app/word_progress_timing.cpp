@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/document_bridge.h"
-#include "app/rich_edit.h"
-#include "app/word_marking.h"
-#include "app/word_progress.h"
+#include "app/document/document_bridge.h"
+#include "app/editor/rich_edit.h"
+#include "app/editor/word_marking.h"
+#include "app/panels/word_progress.h"
 #include "bench_support.h"
-#include "core/study_sheet.h"
-#include "core/word_marks.h"
+#include "core/sheets/study_sheet.h"
+#include "core/sheets/word_marks.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "core/file_write.h"
-#include "core/io_errors.h"
+#include "core/files/file_write.h"
+#include "core/files/io_errors.h"
 
 namespace tavelin::cli {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/wordnet.h"
+#include "core/definitions/wordnet.h"
 
 namespace tavelin {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/rich_text.h"
+#include "core/model/rich_text.h"
 
 namespace tavelin {
 

@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "app/document_bridge.h"
-#include "app/pdf_export.h"
+#include "app/document/document_bridge.h"
+#include "app/output/pdf_export.h"
 
 namespace tavelin {
 

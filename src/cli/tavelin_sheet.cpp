@@ -10,11 +10,11 @@
 #include "cli/sheet_pdf.h"
 #include "cli/text_command.h"
 #include "cli/word_commands.h"
-#include "core/file_read.h"
-#include "core/file_write.h"
-#include "core/rich_text.h"
-#include "core/rtf_writer.h"
-#include "core/study_sheet.h"
+#include "core/files/file_read.h"
+#include "core/files/file_write.h"
+#include "core/model/rich_text.h"
+#include "core/rtf/rtf_writer.h"
+#include "core/sheets/study_sheet.h"
 
 namespace {
 

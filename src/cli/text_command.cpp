@@ -1,7 +1,7 @@
 #include "cli/text_command.h"
 
 #include "cli/cli_output.h"
-#include "core/document_load.h"
+#include "core/files/document_load.h"
 
 namespace tavelin::cli {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/cli_output.h"
-#include "core/document_load.h"
-#include "core/word_marks.h"
+#include "core/files/document_load.h"
+#include "core/sheets/word_marks.h"
 
 namespace tavelin::cli {
 

@@ -1,6 +1,6 @@
-#include "app/reabout.h"
+#include "app/window/reabout.h"
 
-#include "app/icons.h"
+#include "app/window/icons.h"
 
 #include <gtest/gtest.h>
 

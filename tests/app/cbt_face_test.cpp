@@ -1,6 +1,6 @@
 // "Use CBT Font" lines the sheet's columns up on a system without a face
 // named CBT: the face shows in a fixed-pitch one, the document keeps "CBT".
-#include "app/cbt_face.h"
+#include "app/document/cbt_face.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/document_bridge.h"
-#include "core/rtf_reader.h"
-#include "core/rtf_writer.h"
+#include "app/document/document_bridge.h"
+#include "core/rtf/rtf_reader.h"
+#include "core/rtf/rtf_writer.h"
 
 namespace fs = std::filesystem;
 

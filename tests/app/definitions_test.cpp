@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QTextBrowser>
 
-#include "app/definitions_panel.h"
+#include "app/panels/definitions_panel.h"
 #include "window_fixture.h"
 
 using namespace tavelin;

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "core/start_folder.h"
+#include "core/files/start_folder.h"
 #include "window_fixture.h"
 
 namespace tavelin::testing {

@@ -1,6 +1,6 @@
-#include "app/document_bridge.h"
+#include "app/document/document_bridge.h"
 
-#include "core/text_decode.h"
+#include "core/text/text_decode.h"
 
 #include <gtest/gtest.h>
 

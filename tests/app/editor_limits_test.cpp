@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "app/load_progress.h"
-#include "core/editor_limits.h"
+#include "app/files/load_progress.h"
+#include "core/model/editor_limits.h"
 
 using namespace tavelin;
 using namespace tavelin::testing;

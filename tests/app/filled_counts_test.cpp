@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "app/document_bridge.h"
-#include "app/filled_counts.h"
-#include "app/word_progress.h"
-#include "core/word_marks.h"
+#include "app/document/document_bridge.h"
+#include "app/document/filled_counts.h"
+#include "app/panels/word_progress.h"
+#include "core/sheets/word_marks.h"
 
 namespace tavelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/incremental_layout.h"
+#include "app/editor/incremental_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,9 @@
 #include <memory>
 #include <random>
 
-#include "app/document_bridge.h"
-#include "app/rich_edit.h"
-#include "core/study_sheet.h"
+#include "app/document/document_bridge.h"
+#include "app/editor/rich_edit.h"
+#include "core/sheets/study_sheet.h"
 
 namespace tavelin {
 namespace {

@@ -3,8 +3,8 @@
 // that goes on ends as it would without progress. A quick open shows nothing.
 #include <QProgressDialog>
 
-#include "app/document_bridge.h"
-#include "app/load_progress.h"
+#include "app/document/document_bridge.h"
+#include "app/files/load_progress.h"
 #include "window_fixture.h"
 
 using namespace tavelin;

@@ -9,7 +9,7 @@
 #include <QToolBar>
 #include <QUrl>
 
-#include "core/rtf_reader.h"
+#include "core/rtf/rtf_reader.h"
 #include "window_fixture.h"
 
 using namespace tavelin;

@@ -1,6 +1,6 @@
 // Export as PDF: the document on A4 or Letter pages with 15 mm margins and a
 // footer, read back with poppler's tools; the command in the window.
-#include "app/pdf_export.h"
+#include "app/output/pdf_export.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <algorithm>
 #include <map>
 
-#include "app/cbt_face.h"
-#include "app/document_bridge.h"
-#include "core/study_sheet.h"
+#include "app/document/cbt_face.h"
+#include "app/document/document_bridge.h"
+#include "core/sheets/study_sheet.h"
 #include "pdf_reading.h"
 #include "window_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
-#include "app/printing.h"
-#include "app/reabout.h"
+#include "app/output/printing.h"
+#include "app/window/reabout.h"
 #include "window_fixture.h"
 
 using namespace tavelin;

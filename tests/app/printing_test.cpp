@@ -1,4 +1,4 @@
-#include "app/printing.h"
+#include "app/output/printing.h"
 #include "pdf_reading.h"
 
 #include <gtest/gtest.h>

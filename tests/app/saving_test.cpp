@@ -7,8 +7,8 @@
 
 #include <QDir>
 
-#include "core/rich_text.h"
-#include "core/rtf_reader.h"
+#include "core/model/rich_text.h"
+#include "core/rtf/rtf_reader.h"
 #include "window_fixture.h"
 
 using namespace tavelin;

@@ -7,7 +7,7 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
-#include "app/translation.h"
+#include "app/common/translation.h"
 #include "window_fixture.h"
 
 using namespace tavelin;

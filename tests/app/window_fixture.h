@@ -25,8 +25,8 @@
 #include <functional>
 #include <memory>
 
-#include "app/errors.h"
-#include "app/remain.h"
+#include "app/common/errors.h"
+#include "app/window/remain.h"
 
 // Readable failure messages for Qt strings.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -4,9 +4,9 @@
 #include <QCheckBox>
 #include <QProcess>
 
-#include "app/document_bridge.h"
-#include "core/study_sheet.h"
-#include "core/word_marks.h"
+#include "app/document/document_bridge.h"
+#include "core/sheets/study_sheet.h"
+#include "core/sheets/word_marks.h"
 #include "marking_fixture.h"
 
 using namespace tavelin;

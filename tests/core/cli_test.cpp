@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "../run_program.h"
-#include "core/rich_text.h"
-#include "core/rtf_reader.h"
-#include "core/rtf_writer.h"
+#include "core/model/rich_text.h"
+#include "core/rtf/rtf_reader.h"
+#include "core/rtf/rtf_writer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/editor_limits.h"
+#include "core/model/editor_limits.h"
 
 using namespace tavelin;
 

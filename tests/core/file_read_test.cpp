@@ -1,4 +1,4 @@
-#include "core/file_read.h"
+#include "core/files/file_read.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/io_errors.h"
+#include "core/files/io_errors.h"
 
 namespace tavelin {
 namespace {

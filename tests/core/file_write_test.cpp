@@ -1,4 +1,4 @@
-#include "core/file_write.h"
+#include "core/files/file_write.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,9 +14,9 @@
 #include <set>
 #include <sstream>
 
-#include "core/file_identity.h"
-#include "core/file_read.h"
-#include "core/io_errors.h"
+#include "core/files/file_identity.h"
+#include "core/files/file_read.h"
+#include "core/files/io_errors.h"
 
 namespace tavelin {
 namespace {

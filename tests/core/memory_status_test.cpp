@@ -1,4 +1,4 @@
-#include "core/memory_status.h"
+#include "core/files/memory_status.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/code_pages.h"
+#include "core/text/code_pages.h"
 
 #include <gtest/gtest.h>
 

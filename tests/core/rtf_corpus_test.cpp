@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "core/code_pages.h"
-#include "core/rtf_reader.h"
-#include "core/word_list.h"
+#include "core/text/code_pages.h"
+#include "core/rtf/rtf_reader.h"
+#include "core/sheets/word_list.h"
 
 namespace tavelin {
 namespace {

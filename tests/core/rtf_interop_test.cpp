@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "core/rtf_writer.h"
-#include "core/study_sheet.h"
+#include "core/rtf/rtf_writer.h"
+#include "core/sheets/study_sheet.h"
 
 namespace tavelin {
 namespace {

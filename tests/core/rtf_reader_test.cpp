@@ -1,4 +1,4 @@
-#include "core/rtf_reader.h"
+#include "core/rtf/rtf_reader.h"
 
 #include <gtest/gtest.h>
 

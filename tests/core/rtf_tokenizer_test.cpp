@@ -1,4 +1,4 @@
-#include "core/rtf_tokenizer.h"
+#include "core/rtf/rtf_tokenizer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/rtf_writer.h"
+#include "core/rtf/rtf_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/code_pages.h"
-#include "core/rtf_reader.h"
-#include "core/text_decode.h"
+#include "core/text/code_pages.h"
+#include "core/rtf/rtf_reader.h"
+#include "core/text/text_decode.h"
 
 namespace tavelin {
 
@@ -303,7 +303,7 @@ TEST(WriterRoundTrip, LongParagraph) {
 }  // namespace
 }  // namespace tavelin
 
-#include "core/word_list.h"
+#include "core/sheets/word_list.h"
 
 // A learner's saved sheet must reopen as a document with its marks, never be
 // taken for a word list and converted again.

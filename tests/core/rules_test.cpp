@@ -1,8 +1,8 @@
 // The small rules behind marking and the size box.
 #include <gtest/gtest.h>
 
-#include "core/int_text.h"
-#include "core/marking.h"
+#include "core/text/int_text.h"
+#include "core/model/marking.h"
 
 using namespace tavelin;
 
@@ -43,7 +43,7 @@ TEST(WholeNumber, ParsesLikeTheSizeBox) {
   for (const Case& c : cases) EXPECT_EQ(parseWholeNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
-#include "core/plain_text.h"
+#include "core/text/plain_text.h"
 
 TEST(PlainText, EveryLineEndMakesAParagraph) {
   using V = std::vector<std::string>;

@@ -1,4 +1,4 @@
-#include "core/start_folder.h"
+#include "core/files/start_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

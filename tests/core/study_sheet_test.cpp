@@ -1,4 +1,4 @@
-#include "core/study_sheet.h"
+#include "core/sheets/study_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "core/text_decode.h"
+#include "core/text/text_decode.h"
 
 namespace tavelin {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/text_decode.h"
+#include "core/text/text_decode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/word_list.h"
+#include "core/sheets/word_list.h"
 
 #include <gtest/gtest.h>
 

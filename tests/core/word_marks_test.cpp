@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/rich_text.h"
-#include "core/study_sheet.h"
-#include "core/word_marks.h"
-#include "core/words.h"
+#include "core/model/rich_text.h"
+#include "core/sheets/study_sheet.h"
+#include "core/sheets/word_marks.h"
+#include "core/text/words.h"
 
 using namespace tavelin;
 

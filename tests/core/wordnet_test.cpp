@@ -1,7 +1,7 @@
 // Word lookups in a small WordNet database of our own (tests/data/wordnet,
 // written by tools/make_wordnet_fixture.py), damaged copies of it, and the
 // system's database where it is installed.
-#include "core/wordnet.h"
+#include "core/definitions/wordnet.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

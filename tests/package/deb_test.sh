@@ -125,12 +125,13 @@ for word in "${exec_words[@]:1}"; do
 done
 cat >"$work/start.sh" <<'SCRIPT'
 #!/usr/bin/env bash
-# Inside the virtual display: start the program, wait for its window, close it.
+# Inside the virtual display: start the program, wait for its window (up to 30 s on a
+# loaded machine), close it.
 program=$1; shift
 "$program" "$@" >"$TAVELIN_LOG" 2>&1 &
 pid=$!
 title=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   title=$(xdotool search --name "^sheet\.rtf - Tavelin" getwindowname 2>/dev/null | head -n 1)
   [ -n "$title" ] && break
   kill -0 "$pid" 2>/dev/null || break

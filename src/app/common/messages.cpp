@@ -1,0 +1,48 @@
+#include "app/common/messages.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "app/common/translation.h"
+
+namespace tavelin {
+
+QString formatMessage(const QString& pattern, const QString& argument) {
+  return QString(pattern).replace("%s", argument);
+}
+
+namespace {
+
+// A "Confirm" question with Yes and No; the callers add what else they need.
+struct ConfirmBox {
+  QMessageBox box;
+  QPushButton* yes;
+  QPushButton* no;
+  ConfirmBox(QWidget* parent, const QString& text)
+      : box(QMessageBox::Question, Texts::tr("Confirm"), text, QMessageBox::NoButton, parent),
+        yes(box.addButton(Texts::tr("&Yes"), QMessageBox::YesRole)),
+        no(box.addButton(Texts::tr("&No"), QMessageBox::NoRole)) {}
+};
+
+}  // namespace
+
+Answer confirmYesNoCancel(QWidget* parent, const QString& text) {
+  ConfirmBox q(parent, text);
+  QPushButton* cancel = q.box.addButton(Texts::tr("Cancel"), QMessageBox::RejectRole);
+  q.box.setDefaultButton(q.yes);
+  q.box.setEscapeButton(cancel);
+  q.box.exec();
+  if (q.box.clickedButton() == q.yes) return Answer::Yes;
+  if (q.box.clickedButton() == q.no) return Answer::No;
+  return Answer::Cancel;
+}
+
+bool confirmYesOrNo(QWidget* parent, const QString& text) {
+  ConfirmBox q(parent, text);
+  q.box.setDefaultButton(q.no);
+  q.box.setEscapeButton(q.no);
+  q.box.exec();
+  return q.box.clickedButton() == q.yes;
+}
+
+}  // namespace tavelin

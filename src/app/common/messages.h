@@ -1,0 +1,52 @@
+// The window's messages in one place: the texts of its questions, notices and
+// errors, and the small question boxes that ask them. Every room may use it, so
+// no room needs the main window for a text.
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+class QWidget;
+
+namespace tavelin {
+
+// Texts keep their English source here; Texts::tr gives the learner's language.
+inline const char* const kSaveChanges = QT_TRANSLATE_NOOP("Tavelin", "Save changes to %s?");
+inline const char* const kOverwrite = QT_TRANSLATE_NOOP("Tavelin", "OK to overwrite %s");
+inline const char* const kUntitled = QT_TRANSLATE_NOOP("Tavelin", "Untitled");
+inline const char* const kModified = QT_TRANSLATE_NOOP("Tavelin", "Modified");
+inline const char* const kCaretPosition = QT_TRANSLATE_NOOP("Tavelin", "Line: %3d   Col: %3d");
+inline const char* const kWordListNotice =
+    QT_TRANSLATE_NOOP("Tavelin",
+                      "The word list text file will be transformed into rich text word list format.  Do not "
+                      "forget to save the new document!");
+inline const char* const kNoPrinter = QT_TRANSLATE_NOOP("Tavelin", "There is no default printer currently selected");
+inline const char* const kPrinterNotValid = QT_TRANSLATE_NOOP("Tavelin", "Printer selected is not valid");
+inline const char* const kChangedOnDisk =
+    QT_TRANSLATE_NOOP("Tavelin", "%s has been changed by another program since it was opened. Overwrite it?");
+inline const char* const kCannotOpenFile = QT_TRANSLATE_NOOP("Tavelin", "Cannot open file %s");
+inline const char* const kCannotCreateFile = QT_TRANSLATE_NOOP("Tavelin", "Cannot create file %s");
+inline const char* const kFailedToLoad = QT_TRANSLATE_NOOP("Tavelin", "Failed to Load Stream");
+inline const char* const kFailedToSave = QT_TRANSLATE_NOOP("Tavelin", "Failed to Save Stream");
+inline const char* const kTooLargeForEditor = QT_TRANSLATE_NOOP("Tavelin", "%s is too large for the editor");
+inline const char* const kTooManyParagraphs = QT_TRANSLATE_NOOP("Tavelin", "It has more than %1 paragraphs.");
+inline const char* const kParagraphTooLong =
+    QT_TRANSLATE_NOOP("Tavelin", "One of its paragraphs has more than %1 characters.");
+inline const char* const kNotAnInteger = QT_TRANSLATE_NOOP("Tavelin", "'%s' is not a valid integer value");
+inline const char* const kClearMarks = QT_TRANSLATE_NOOP("Tavelin", "Clear all marks?");
+
+// The text of one of the program's messages with its argument in place of %s.
+QString formatMessage(const QString& pattern, const QString& argument);
+
+// The answers of a "Confirm" question.
+enum class Answer { Yes, No, Cancel };
+
+// The save question's box: "Confirm", Yes, No and Cancel, Yes the default,
+// Esc and the close box Cancel.
+Answer confirmYesNoCancel(QWidget* parent, const QString& text);
+
+// A "Confirm" question with Yes and No, No the default and the answer to Esc:
+// for questions where the careless answer must change nothing.
+bool confirmYesOrNo(QWidget* parent, const QString& text);
+
+}  // namespace tavelin

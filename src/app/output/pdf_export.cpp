@@ -1,0 +1,109 @@
+#include "app/output/pdf_export.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <iterator>
+
+#include "app/output/paged_document.h"
+
+namespace tavelin {
+
+namespace {
+
+constexpr qreal kFooterPoints = 8;
+// A sheet's row in the CBT face is a little wider than the page between the
+// margins; the page shrinks to fit it, to this scale at most.
+constexpr qreal kSmallestScale = 0.8;
+// The footer sits in the bottom margin, this far below the body.
+constexpr qreal kFooterGapMillimetres = 5;
+const QColor kFooterColor(0x55, 0x55, 0x55);
+
+// As the C library's paper data has them for the territory's locales.
+constexpr QLocale::Territory kLetterTerritories[] = {
+    QLocale::Bolivia,    QLocale::Canada,      QLocale::Chile,     QLocale::Colombia,
+    QLocale::CostaRica,  QLocale::ElSalvador,  QLocale::Guatemala, QLocale::Mexico,
+    QLocale::Nicaragua,  QLocale::Panama,      QLocale::Philippines, QLocale::PuertoRico,
+    QLocale::UnitedStates, QLocale::Venezuela,
+};
+
+void paintFooter(QPainter& painter, const QRectF& area, const QString& documentName, int page, int pageCount) {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSizeF(kFooterPoints);
+  font.setBold(false);
+  font.setItalic(false);
+  painter.save();
+  painter.setFont(font);
+  painter.setPen(kFooterColor);
+  const QString number = QStringLiteral("%1 / %2").arg(page).arg(pageCount);
+  const qreal numberWidth = painter.fontMetrics().horizontalAdvance(number);
+  painter.drawText(area, Qt::AlignRight | Qt::AlignTop, number);
+  // A long name gives way to the page number.
+  const QRectF nameArea(area.left(), area.top(), std::max<qreal>(0, area.width() - 2 * numberWidth), area.height());
+  painter.drawText(nameArea, Qt::AlignLeft | Qt::AlignTop,
+                   painter.fontMetrics().elidedText(documentName, Qt::ElideMiddle, int(nameArea.width())));
+  painter.restore();
+}
+
+}  // namespace
+
+QPageSize::PageSizeId paperOf(QLocale::Territory territory) {
+  const bool letter = std::find(std::begin(kLetterTerritories), std::end(kLetterTerritories), territory) !=
+                      std::end(kLetterTerritories);
+  return letter ? QPageSize::Letter : QPageSize::A4;
+}
+
+bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& documentName,
+              const QPageSize& paper, QString* reason) {
+  const auto fail = [reason](const QString& why) {
+    if (reason) *reason = why;
+    return false;
+  };
+  // A device or a pipe under the name must not be swapped out for a file.
+  const QFileInfo info(fileName);
+  if (info.exists() && !info.isFile()) return fail(QStringLiteral("Not a regular file"));
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+
+  QPdfWriter writer(&file);
+  writer.setTitle(documentName);
+  writer.setCreator(QStringLiteral("Tavelin 2.0"));
+  // The page is laid out by the program: the margins are kept in the layout
+  // for viewers, and the painter covers the whole sheet for the footer.
+  QPageLayout layout(paper, QPageLayout::Portrait,
+                     QMarginsF(kPdfMarginMillimetres, kPdfMarginMillimetres, kPdfMarginMillimetres,
+                               kPdfMarginMillimetres),
+                     QPageLayout::Millimeter);
+  layout.setMode(QPageLayout::FullPageMode);
+  writer.setPageLayout(layout);
+
+  QPainter painter;
+  if (!painter.begin(&writer)) {
+    file.cancelWriting();
+    return fail(QStringLiteral("Cannot start the PDF"));
+  }
+  const qreal perMillimetre = writer.resolution() / 25.4;
+  const qreal margin = kPdfMarginMillimetres * perMillimetre;
+  const QRectF sheet(QPointF(0, 0), paper.sizePixels(writer.resolution()));
+  const QRectF body = sheet.adjusted(margin, margin, -margin, -margin);
+  const QRectF footer(body.left(), body.bottom() + kFooterGapMillimetres * perMillimetre, body.width(),
+                      margin - kFooterGapMillimetres * perMillimetre);
+  paintPages(doc, painter, writer, body, [&](QPainter& p, int page, int pageCount) {
+    paintFooter(p, footer, documentName, page, pageCount);
+  }, kSmallestScale);
+  painter.end();
+  if (file.error() != QFileDevice::NoError) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    return fail(why);
+  }
+  if (!file.commit()) return fail(file.errorString());
+  return true;
+}
+
+}  // namespace tavelin

@@ -1,0 +1,120 @@
+#include "app/panels/definitions_panel.h"
+#include "app/common/translation.h"
+
+#include <QMainWindow>
+#include <QSettings>
+#include <QTextBrowser>
+
+namespace tavelin {
+
+namespace {
+
+QString text(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())).toHtmlEscaped(); }
+
+const char* const kKeyVisible = "definitions/visible";
+const char* const kKeyWidth = "definitions/width";
+const char* const kKeyFloating = "definitions/floating";
+const char* const kKeyGeometry = "definitions/geometry";
+constexpr int kDefaultWidth = 320;
+
+// The database's own names, marked so that they are translated with the rest.
+const char* partOfSpeechName(const std::string& name) {
+  for (const char* known : {QT_TRANSLATE_NOOP("Tavelin", "noun"), QT_TRANSLATE_NOOP("Tavelin", "verb"),
+                            QT_TRANSLATE_NOOP("Tavelin", "adjective"), QT_TRANSLATE_NOOP("Tavelin", "adverb")})
+    if (name == known) return known;
+  return name.c_str();
+}
+
+}  // namespace
+
+QString definitionHtml(const WordDefinition& d) {
+  // The command line says the same in English (notInstalledText, noEntryText).
+  if (d.status == LookupStatus::NotInstalled)
+    return "<p>" +
+           Texts::tr("The WordNet dictionary is not installed; install the package %1 to see definitions.")
+               .arg(kWordNetPackage)
+               .toHtmlEscaped() +
+           "</p>";
+  if (d.status == LookupStatus::NoEntry)
+    return "<p>" + Texts::tr("No entry for '%1'.").arg(QString::fromStdString(d.word)).toHtmlEscaped() + "</p>";
+  QString html = "<h2>" + text(d.baseForm) + "</h2>";
+  for (const WordPart& part : d.parts) {
+    html += "<h3><i>" + Texts::tr(partOfSpeechName(part.partOfSpeech)).toHtmlEscaped() + "</i>";
+    if (part.lemma != d.baseForm) html += " (" + text(part.lemma) + ")";
+    html += "</h3><ol>";
+    for (const WordSense& sense : part.senses) {
+      html += "<li>" + text(sense.gloss);
+      for (const std::string& example : sense.examples) html += "<br><i>\"" + text(example) + "\"</i>";
+      if (!sense.synonyms.empty()) {
+        QStringList synonyms;
+        for (const std::string& s : sense.synonyms) synonyms << text(s);
+        html += "<br><span style=\"color:#555\">" + Texts::tr("Synonyms: %1").arg(synonyms.join(", ")) + "</span>";
+      }
+      html += "</li>";
+    }
+    html += "</ol>";
+  }
+  return html;
+}
+
+TDefinitionsPanel::TDefinitionsPanel(QWidget* parent) : QDockWidget(Texts::tr("Definitions"), parent) {
+  setObjectName("DefinitionsPanel");
+  setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+  setFeatures(DockWidgetClosable | DockWidgetMovable | DockWidgetFloatable);
+  view_ = new QTextBrowser(this);
+  view_->setObjectName("DefinitionsView");
+  view_->setOpenLinks(false);
+  view_->setPlaceholderText(Texts::tr("Click a word to see its meaning here."));
+  view_->setAccessibleName(Texts::tr("Definitions"));
+  view_->setAccessibleDescription(Texts::tr("The meaning of the word at the caret"));
+  setWidget(view_);
+  timer_.setSingleShot(true);
+  timer_.setInterval(kFollowDelayMs);
+  connect(&timer_, &QTimer::timeout, this, &TDefinitionsPanel::lookUpPending);
+}
+
+void TDefinitionsPanel::setDictionary(std::shared_ptr<const Dictionary> dictionary) {
+  dictionary_ = std::move(dictionary);
+  hasShown_ = false;
+}
+
+void TDefinitionsPanel::follow(const QString& word) {
+  pending_ = word;
+  timer_.start();
+}
+
+void TDefinitionsPanel::lookUpPending() {
+  // Off a word the last entry stays, so the learner can read it while moving on.
+  if (pending_.isEmpty() || (hasShown_ && pending_ == shown_)) return;
+  if (!dictionary_) dictionary_ = openWordNet(defaultWordNetFolder());
+  const WordDefinition d = dictionary_->lookUp(pending_.toStdString());
+  view_->setHtml(definitionHtml(d));
+  shown_ = pending_;
+  hasShown_ = true;
+}
+
+void TDefinitionsPanel::closeEvent(QCloseEvent* e) {
+  QDockWidget::closeEvent(e);
+  emit closed();
+}
+
+bool TDefinitionsPanel::restoreState(QMainWindow& window) {
+  QSettings settings;
+  const bool floating = settings.value(kKeyFloating, false).toBool();
+  setFloating(floating);
+  if (floating) restoreGeometry(settings.value(kKeyGeometry).toByteArray());
+  const bool visible = settings.value(kKeyVisible, false).toBool();
+  setVisible(visible);
+  window.resizeDocks({this}, {settings.value(kKeyWidth, kDefaultWidth).toInt()}, Qt::Horizontal);
+  return visible;
+}
+
+void TDefinitionsPanel::saveState() const {
+  QSettings settings;
+  settings.setValue(kKeyVisible, isVisible());
+  settings.setValue(kKeyFloating, isFloating());
+  if (isVisible()) settings.setValue(kKeyWidth, width());
+  if (isFloating()) settings.setValue(kKeyGeometry, saveGeometry());
+}
+
+}  // namespace tavelin

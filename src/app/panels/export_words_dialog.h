@@ -1,0 +1,31 @@
+// Export Words: which marks go into the word list, whether repeats go, and
+// the file it is written to.
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/sheets/word_marks.h"
+
+class QWidget;
+
+namespace tavelin {
+
+struct ExportWordsChoice {
+  std::vector<WordMark> marks;
+  bool unique = true;
+};
+
+// The choice of marks (Unmarked checked at first) and of leaving out repeats;
+// nothing when cancelled.
+std::optional<ExportWordsChoice> askExportWords(QWidget* parent);
+
+// The text file to write, from a save dialog; empty when cancelled.
+QString askExportFile(QWidget* parent);
+
+// Writes the bytes whole, or leaves an existing file as it was; throws UserError.
+void writeTextFile(const QString& fileName, const std::string& bytes);
+
+}  // namespace tavelin

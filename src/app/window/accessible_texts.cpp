@@ -1,0 +1,59 @@
+#include "app/window/accessible_texts.h"
+#include "app/common/translation.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace tavelin {
+
+namespace {
+
+struct AccessibleText {
+  const char* objectName;
+  const char* name;
+  const char* description;
+};
+
+constexpr AccessibleText kTexts[] = {
+    {"Editor", QT_TRANSLATE_NOOP("Tavelin", "Document"),
+     QT_TRANSLATE_NOOP("Tavelin",
+                       "The document's text. Double-click a word to mark it: black, silver, blue, black again.")},
+    {"FontName", QT_TRANSLATE_NOOP("Tavelin", "Font Name"), QT_TRANSLATE_NOOP("Tavelin", "Select font name")},
+    {"FontSize", QT_TRANSLATE_NOOP("Tavelin", "Font Size"),
+     QT_TRANSLATE_NOOP("Tavelin", "Select font size, in points")},
+    {"UpDown1Up", QT_TRANSLATE_NOOP("Tavelin", "Larger Font Size"),
+     QT_TRANSLATE_NOOP("Tavelin", "Make the font size one point larger")},
+    {"UpDown1Down", QT_TRANSLATE_NOOP("Tavelin", "Smaller Font Size"),
+     QT_TRANSLATE_NOOP("Tavelin", "Make the font size one point smaller")},
+    {"ColorBox", QT_TRANSLATE_NOOP("Tavelin", "Font Color"), QT_TRANSLATE_NOOP("Tavelin", "Select font color")},
+};
+
+}  // namespace
+
+void setAccessibleTexts(QWidget* window) {
+  for (const AccessibleText& t : kTexts) {
+    auto* w = window->findChild<QWidget*>(QString::fromLatin1(t.objectName));
+    if (!w) continue;
+    const QString name = Texts::tr(t.name);
+    w->setAccessibleName(name);
+    w->setAccessibleDescription(Texts::tr(t.description));
+    auto* box = qobject_cast<QComboBox*>(w);
+    if (!box) continue;
+    // On Linux Qt reports a combo box's current entry as its name and takes
+    // what the box is from a label that names it as its buddy; the tool bar
+    // shows none, so the label is there for assistive tools only.
+    auto* label = new QLabel(name, w->parentWidget());
+    label->setObjectName(w->objectName() + "Label");
+    label->setBuddy(w);
+    label->hide();
+    // An editable box takes the focus in its line, which a screen reader announces.
+    if (QLineEdit* line = box->lineEdit()) {
+      line->setAccessibleName(name);
+      line->setAccessibleDescription(w->accessibleDescription());
+    }
+  }
+}
+
+}  // namespace tavelin

@@ -1,0 +1,197 @@
+// TMainForm: the one window that owns the editor, the tool bar, the status
+// bar, the menus, the dialogs and every command of the program.
+#pragma once
+
+#include <QComboBox>
+#include <QMainWindow>
+#include <QPrinter>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/editor/rich_edit.h"
+#include "core/files/file_identity.h"
+#include "app/panels/word_progress.h"
+
+class QAction;
+class QActionGroup;
+class QFileDialog;
+class QLabel;
+class QLineEdit;
+class QTextDocument;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+namespace tavelin {
+
+class TDefinitionsPanel;
+
+// The colour box: the sixteen standard colours, and an event when its list closes.
+class TColorBox : public QComboBox {
+  Q_OBJECT
+ public:
+  explicit TColorBox(QWidget* parent = nullptr);
+  // The selected entry's colour, or the no-colour value when none is selected.
+  ColorRef Selected() const;
+  // Selects the entry of exactly that colour, or no entry.
+  void SetSelected(ColorRef color);
+  void hidePopup() override;
+ signals:
+  void closedUp();
+};
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  // `arguments` are the command-line arguments after the program name.
+  explicit TMainForm(const QStringList& arguments = {}, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  // The millisecond tick counter that marking measures with; tests set their own.
+  std::function<std::uint32_t()> TickCount;
+
+  // Document operations.
+  void OpenDocument(const QString& fileName);
+  bool IsWordListFile(const QString& fileName);
+  void ConvertWordList(const QString& fileName);
+  void ScrollEditorToTop();
+  void QuerySaveChanges();
+  bool FileSave();
+  bool FileSaveAs();
+  void SetDocumentName(const QString& name);
+  void ShowModifiedState(bool modified);
+  void ShowCaretPosition();
+  void ShowHint(const QString& hint);
+  TTextAttributes CurrentAttributes();
+  void SelectionChange();
+  void EditorMouseUp();
+  // The file the editor's content is written to, as RTF; throws UserError.
+  void WriteDocument(const QString& fileName);
+
+  const QString& DocumentName() const { return FDocumentName; }
+  bool DocumentTouched() const { return FDocumentTouched; }
+  bool SyncingToolbar() const { return FSyncingToolbar; }
+  QPrinter& Printer() { return printer_; }
+
+  // Components, named as their object names.
+  TRichEdit* Editor = nullptr;
+  QToolBar* StandardToolBar = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  QLabel* Panel0 = nullptr;
+  QLabel* Panel1 = nullptr;
+  QLabel* Panel2 = nullptr;
+  QLabel* Panel3 = nullptr;  // the learner's progress
+  QComboBox* FontName = nullptr;
+  QLineEdit* FontSize = nullptr;
+  QWidget* UpDown1 = nullptr;
+  TColorBox* ColorBox = nullptr;
+  QFileDialog* OpenDialog = nullptr;
+  QFileDialog* SaveDialog = nullptr;
+  QFileDialog* PdfDialog = nullptr;
+
+  QAction *FileNewCmd, *FileOpenCmd, *FileSaveCmd, *FilePrintCmd, *FileExitCmd, *FileSaveAsCmd,
+      *FilePrintSetup, *FileExportPdfCmd;
+  QAction *EditUndoCmd, *EditCutCmd, *EditCopyCmd, *EditPasteCmd, *EditUseCBTFont;
+  QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop, *ViewDefinitions;
+  TDefinitionsPanel* Definitions = nullptr;
+  QAction *miEditFont, *HelpAboutItem;
+  QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
+  QAction *BoldButton, *ItalicButton, *UnderlineButton;
+  QAction *LeftAlign, *CenterAlign, *RightAlign;
+  QMenu *FileMenu, *View_MI, *EditMenu, *HelpMenu;
+
+ public slots:
+  void FileNew();
+  void FileOpen();
+  void FilePrint();
+  void FilePrintSetupExecute();
+  void FileExportPdf();
+  void FileExit();
+  void EditUndo();
+  void EditCut();
+  void EditCopy();
+  void EditPaste();
+  void HelpAbout();
+  void FileExportWords();
+  void FileNewSheetFromUnmarked();
+  void EditMarkWord();
+  void EditClearMarks();
+  void SelectFont();
+  void EditUseCBTFontExecute();
+  void ViewTitleExecute();
+  void ViewToolBarExecute();
+  void ViewStatusBarExecute();
+  void ViewStayOnTopExecute();
+  void ViewDefinitionsExecute();
+  void ActionList_EditUpdate();
+  void refreshPasteState();
+
+ protected:
+  bool event(QEvent* e) override;
+  void showEvent(QShowEvent* e) override;
+  void resizeEvent(QResizeEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* e) override;
+
+ private:
+  enum class Frame { Sizeable, None, SizeToolWin };
+  void FormCreate();
+  void createActions();
+  void createMenus();
+  void createToolBar();
+  void createStatusBar();
+  void FillFontNames();
+  void RichEditChange();
+  void EditorKeyDown();
+  void EditorKeyUp(int key);
+  bool FormCloseQuery();
+  void DropFile(const QString& fileName);
+  void BoldButtonClick();
+  void ItalicButtonClick();
+  void UnderlineButtonClick();
+  void styleButtonClick(QAction* button, int flag);
+  void AlignButtonClick(int tag);
+  void FontNameChange();
+  void showFontName(const QString& name);
+  void FontSizeChange();
+  void ColorBoxCloseUp();
+  void stepFontSize(int delta);
+  void convertWordListBytes(const std::string& bytes);
+  void openAsWordList(const std::string& bytes);
+  void loadDocument(const std::string& bytes);
+  std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
+  void applyFrame(Frame frame, bool stayOnTop);
+  void keepView(const std::function<void()>& change);
+  void followCaret();
+  void requirePrinter();
+  void run(const std::function<void()>& handler);
+
+  QStringList arguments_;
+  bool firstShow_ = true;
+  Frame frame_ = Frame::Sizeable;
+  bool stayOnTop_ = false;
+  bool canPaste_ = false;
+  QPrinter printer_;
+  WordProgress* progress_ = nullptr;
+
+  std::uint32_t FLastMouseUpTick = 0;
+  bool FDocumentTouched = false;
+  QString FDocumentName;
+  // The document's file as it was opened or last saved, to tell another program's change.
+  FileIdentity FDiskIdentity;
+  bool FSyncingToolbar = false;
+  // The selection as the tracking last left it.
+  struct TrackedSelection {
+    const QTextDocument* document = nullptr;
+    int start = -1, length = -1;
+    bool operator==(const TrackedSelection&) const = default;
+  };
+  TrackedSelection trackedSelection_;
+};
+
+}  // namespace tavelin
