@@ -45,14 +45,17 @@ bool onlyParagraphs(const QTextDocument& doc) {
 // Draws the lines that lie on the page. A paragraph continued on the next
 // page, or a line pushed there, belongs to both pages' paragraphs; Qt's own
 // drawing would put its text on both, hidden by the clip but still in the PDF,
-// where it would be found and copied twice.
-void drawPageLines(const QTextDocument& doc, QPainter& painter, const QRectF& view) {
+// where it would be found and copied twice. Pages come in order and paragraphs
+// lie one below the other, so `first` carries on from the page before: each
+// page looks only at its own paragraphs, and the whole document is walked once.
+void drawPageLines(QTextBlock& first, QPainter& painter, const QRectF& view) {
   painter.setPen(Qt::black);
-  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+  const auto boxOf = [](const QTextLayout* lines) { return lines->boundingRect().translated(lines->position()); };
+  while (first.isValid() && boxOf(first.layout()).bottom() < view.top()) first = first.next();
+  for (QTextBlock b = first; b.isValid(); b = b.next()) {
     const QTextLayout* lines = b.layout();
     const QPointF at = lines->position();
-    const QRectF box = lines->boundingRect().translated(at);
-    if (box.bottom() < view.top() || box.top() > view.bottom()) continue;
+    if (boxOf(lines).top() > view.bottom()) break;
     // Lines that only touch the page's edges are not on it.
     for (int i = 0; i < lines->lineCount(); ++i) {
       const QTextLine line = lines->lineAt(i);
@@ -80,6 +83,7 @@ void paintPages(const QTextDocument& doc, QPainter& painter, QPagedPaintDevice& 
   context.palette.setColor(QPalette::Text, Qt::black);
   const bool ownLines = onlyParagraphs(*copy);
   const int pageCount = copy->pageCount();
+  QTextBlock first = copy->begin();
   for (int i = 0; i < pageCount; ++i) {
     if (i > 0) device.newPage();
     const QRectF view(QPointF(0, i * page.height()), page);
@@ -89,7 +93,7 @@ void paintPages(const QTextDocument& doc, QPainter& painter, QPagedPaintDevice& 
     painter.translate(-view.topLeft());
     painter.setClipRect(view);
     context.clip = view;
-    if (ownLines) drawPageLines(*copy, painter, view);
+    if (ownLines) drawPageLines(first, painter, view);
     else pages->draw(&painter, context);
     painter.restore();
     if (decorate) decorate(painter, i + 1, pageCount);
