@@ -5,7 +5,9 @@
 // The tables come from ICU's converters (ucnv, in icu-uc): each page is read out of its
 // converter once, the first time CodePage::get asks for it, into the plain arrays below, so
 // decoding a byte is one array lookup. The few places where a page reads differently from
-// ICU's converter are listed, with the reason, beside the converter names in code_pages.cpp.
+// ICU's converter are listed, with the reason, beside the converter names in code_pages.cpp;
+// code_page_tables_test holds a digest of every page's readings, recorded from the generated
+// tables these replaced, so a new ICU that reads a byte differently shows there.
 #pragma once
 
 #include "core/text_decode.h"

@@ -1,35 +1,16 @@
 // The code page tables, built from ICU's converters, read every byte and every pair as the
-// generated tables they replace did.
+// generated tables they replaced did (compared in full while both existed): a page's readings
+// must come out as the digests recorded from those tables.
 #include "core/code_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <thread>
 #include <vector>
 
-namespace tavelin::cp_detail::legacy {
-bool carries(int cp);
-char32_t single(int cp, std::uint8_t b);
-bool isLeadByte(int cp, std::uint8_t b);
-char32_t pair(int cp, std::uint8_t lead, std::uint8_t trail);
-}  // namespace tavelin::cp_detail::legacy
-
 namespace tavelin {
 namespace {
-
-namespace legacy = cp_detail::legacy;
-
-// Far past the largest page number we carry.
-constexpr int kHighestPageTried = 70000;
-
-std::vector<int> carriedPages() {
-  std::vector<int> pages;
-  for (int cp = 0; cp <= kHighestPageTried; ++cp)
-    if (legacy::carries(cp)) pages.push_back(cp);
-  return pages;
-}
 
 // FNV-1a, 64 bits, over each value's four bytes, lowest first.
 class Fnv1a64 {
@@ -54,34 +35,18 @@ struct PageDigest {
   std::uint64_t bytes, pairs;
 };
 
-template <class Single, class IsLead, class Pair>
-PageDigest digestOf(int cp, bool doubleByte, Single single, IsLead isLead, Pair pair) {
-  Fnv1a64 bytes, pairs;
-  for (int b = 0; b < 256; ++b) bytes.add(std::uint32_t(single(std::uint8_t(b))));
-  if (!doubleByte) return {cp, bytes.value(), 0};
-  for (int b = 0; b < 256; ++b) bytes.add(isLead(std::uint8_t(b)) ? 1 : 0);
-  for (int lead = 0; lead < 256; ++lead)
-    for (int trail = 0; trail < 256; ++trail) pairs.add(std::uint32_t(pair(std::uint8_t(lead), std::uint8_t(trail))));
-  return {cp, bytes.value(), pairs.value()};
-}
-
 PageDigest digestOf(const CodePage& page) {
-  return digestOf(
-      page.number(), page.isDoubleByte(), [&](std::uint8_t b) { return page.single(b); },
-      [&](std::uint8_t b) { return page.isLeadByte(b); },
-      [&](std::uint8_t lead, std::uint8_t trail) { return page.pair(lead, trail); });
+  Fnv1a64 bytes, pairs;
+  for (int b = 0; b < 256; ++b) bytes.add(std::uint32_t(page.single(std::uint8_t(b))));
+  if (!page.isDoubleByte()) return {page.number(), bytes.value(), 0};
+  for (int b = 0; b < 256; ++b) bytes.add(page.isLeadByte(std::uint8_t(b)) ? 1 : 0);
+  for (int lead = 0; lead < 256; ++lead)
+    for (int trail = 0; trail < 256; ++trail)
+      pairs.add(std::uint32_t(page.pair(std::uint8_t(lead), std::uint8_t(trail))));
+  return {page.number(), bytes.value(), pairs.value()};
 }
 
-PageDigest legacyDigestOf(int cp) {
-  bool doubleByte = false;
-  for (int b = 0; b < 256; ++b) doubleByte = doubleByte || legacy::isLeadByte(cp, std::uint8_t(b));
-  return digestOf(
-      cp, doubleByte, [&](std::uint8_t b) { return legacy::single(cp, b); },
-      [&](std::uint8_t b) { return legacy::isLeadByte(cp, b); },
-      [&](std::uint8_t lead, std::uint8_t trail) { return legacy::pair(cp, lead, trail); });
-}
-
-// Recorded from the generated tables that the ICU-built ones replace.
+// Recorded from the generated tables before they were deleted.
 constexpr PageDigest kDigests[] = {
     {kCodePageSymbol, 0x867CE9B0FD8C1AE5, 0},
     {437, 0x877036DB04EE6E19, 0},
@@ -136,9 +101,6 @@ constexpr PageDigest kDigests[] = {
 TEST(CodePageTables, ReadAsRecorded) {
   for (const PageDigest& want : kDigests) {
     ASSERT_TRUE(CodePage::isSupported(want.codePage)) << want.codePage;
-    const PageDigest before = legacyDigestOf(want.codePage);
-    EXPECT_EQ(before.bytes, want.bytes) << want.codePage;
-    EXPECT_EQ(before.pairs, want.pairs) << want.codePage;
     const PageDigest now = digestOf(CodePage::get(want.codePage));
     EXPECT_EQ(now.bytes, want.bytes) << "bytes of page " << want.codePage;
     EXPECT_EQ(now.pairs, want.pairs) << "pairs of page " << want.codePage;
@@ -162,46 +124,13 @@ TEST(CodePageTables, BuiltOnceForThreadsAskingTogether) {
   }
 }
 
-TEST(CodePageTables, CarryTheSamePages) {
-  for (int cp = 0; cp <= kHighestPageTried; ++cp) EXPECT_EQ(CodePage::isSupported(cp), legacy::carries(cp)) << cp;
-}
-
-TEST(CodePageTables, ReadEveryByteAndPairAsBefore) {
-  std::size_t pages = 0, bytes = 0, leads = 0, pairs = 0, differences = 0;
-  for (int cp : carriedPages()) {
-    const CodePage& page = CodePage::get(cp);
-    ASSERT_EQ(page.number(), cp);
-    ++pages;
-    for (int b = 0; b < 256; ++b, ++bytes) {
-      const char32_t now = page.single(std::uint8_t(b)), before = legacy::single(cp, std::uint8_t(b));
-      if (now != before) {
-        ++differences;
-        ADD_FAILURE() << "page " << cp << " byte " << std::hex << b << ": " << std::uint32_t(now) << ", was "
-                      << std::uint32_t(before);
-      }
-    }
-    if (!page.isDoubleByte()) continue;
-    for (int b = 0; b < 256; ++b, ++leads) {
-      if (page.isLeadByte(std::uint8_t(b)) != legacy::isLeadByte(cp, std::uint8_t(b))) {
-        ++differences;
-        ADD_FAILURE() << "page " << cp << " lead byte " << std::hex << b;
-      }
-    }
-    for (int lead = 0; lead < 256; ++lead) {
-      for (int trail = 0; trail < 256; ++trail, ++pairs) {
-        const char32_t now = page.pair(std::uint8_t(lead), std::uint8_t(trail));
-        const char32_t before = legacy::pair(cp, std::uint8_t(lead), std::uint8_t(trail));
-        if (now != before) {
-          ++differences;
-          ADD_FAILURE() << "page " << cp << " pair " << std::hex << lead << ' ' << trail << ": " << std::uint32_t(now)
-                        << ", was " << std::uint32_t(before);
-        }
-      }
-    }
+// Exactly the pages of the table, no more: any other number reads as Windows-1252.
+TEST(CodePageTables, CarryTheRecordedPages) {
+  for (int cp = 0; cp <= 70000; ++cp) {
+    bool recorded = false;
+    for (const PageDigest& d : kDigests) recorded = recorded || d.codePage == cp;
+    EXPECT_EQ(CodePage::isSupported(cp), recorded) << cp;
   }
-  std::printf("compared %zu pages: %zu bytes, %zu lead bytes, %zu pairs; %zu differences\n", pages, bytes, leads,
-              pairs, differences);
-  EXPECT_EQ(differences, 0u);
 }
 
 }  // namespace
