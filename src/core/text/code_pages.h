@@ -1,6 +1,13 @@
 // 8-bit code pages: Windows, DOS, Mac and ISO single-byte pages and the four East Asian
 // double-byte pages, decoded to UTF-8. Used by the RTF reader for \'hh and 8-bit text, and
 // by anything else that must read 8-bit text.
+//
+// The tables come from ICU's converters (ucnv, in icu-uc): each page is read out of its
+// converter once, the first time CodePage::get asks for it, into the plain arrays below, so
+// decoding a byte is one array lookup. The few places where a page reads differently from
+// ICU's converter are listed, with the reason, beside the converter names in code_pages.cpp;
+// code_page_tables_test holds a digest of every page's readings, recorded from the generated
+// tables these replaced, so a new ICU that reads a byte differently shows there.
 #pragma once
 
 #include "core/text/text_decode.h"
@@ -20,24 +27,21 @@ constexpr char32_t kReplacementChar = 0xFFFD;
 
 namespace cp_detail {
 struct SingleByteTable {
-  int codePage;
   char16_t high[128];  // bytes 0x80-0xFF; U+FFFD where the page defines nothing
 };
-struct DbcsLead {
-  std::uint32_t offset;
-  std::uint8_t trailMin, trailMax;  // min > max: not a lead byte
-};
+// Every pair of the four double-byte pages has its lead in 0x81-0xFE and its trail in 0x40-0xFE.
 struct DoubleByteTable {
-  int codePage;
-  const DbcsLead* leads;   // 256 entries
-  const char16_t* values;  // 0 where a pair is undefined
+  static constexpr int kLeadFirst = 0x81, kLeadLast = 0xFE, kTrailFirst = 0x40, kTrailLast = 0xFE;
+  // U+FFFD where a pair is undefined
+  char16_t values[kLeadLast - kLeadFirst + 1][kTrailLast - kTrailFirst + 1];
 };
 }  // namespace cp_detail
 
 // One code page, found once and then used per byte.
 class CodePage {
  public:
-  // The page with this number, or Windows-1252 when we do not carry it.
+  // The page with this number, or Windows-1252 when we do not carry it; its tables are built
+  // on the first call for it (safe from any thread) and kept for the life of the program.
   static const CodePage& get(int codePage);
   static bool isSupported(int codePage);
 
