@@ -1,7 +1,7 @@
 // The code page tables, built from ICU's converters, read every byte and every pair as the
 // generated tables they replaced did (compared in full while both existed): a page's readings
 // must come out as the digests recorded from those tables.
-#include "core/code_pages.h"
+#include "core/text/code_pages.h"
 
 #include <gtest/gtest.h>
 
