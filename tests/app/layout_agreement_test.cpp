@@ -101,7 +101,7 @@ TEST_F(LinesLikeQts, InRealFilesAtEveryWidth) {
   EXPECT_GT(counted, 0) << "no paragraph of the sample was counted from advances";
 }
 
-// 300 words of one to some 60 letters, made of pieces of every kind the
+// 600 words of one to some 60 letters, made of pieces of every kind the
 // counting treats apart: capitals that kern (AV, To, Wa), letters that fonts
 // join (fi, ffl), letters that reach past their advance (f, y), narrow and
 // wide letters, digits, now and then a hyphen; some wider than a narrow
@@ -113,7 +113,7 @@ QByteArray wordList() {
                                        "staff", "jiffy", "elf", "7",  "42", "zeal", "ate", "abate"};
   std::minstd_rand random(2024);  // the same numbers from every standard library
   QByteArray list;
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 600; ++i) {
     const bool longer = random() % 4 == 0;
     const int count = 1 + int(random() % (longer ? 16 : 5));
     for (int k = 0; k < count; ++k) {
