@@ -19,8 +19,8 @@
 namespace tavelin::testing {
 namespace {
 
-// From a phone's width to a wide window: a sheet's rows wrap into three lines,
-// two, or none, and its columns cross the edge at different words.
+// From a phone's width to a wide window: a sheet's rows take three lines, two
+// or one, and its columns cross the edge at different words.
 constexpr int kWidths[] = {320, 450, 610, 790, 1000};
 
 class LinesLikeQts : public WindowTest {
