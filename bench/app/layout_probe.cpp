@@ -1,40 +1,21 @@
 // Whether the editor's own layout counts the lines of every paragraph as Qt's
 // own layout does, for real files at many window widths, and what measuring
-// them all costs. Prints each paragraph that differs; asserts nothing.
+// them all costs. Prints how many paragraphs were counted from their advances
+// and the first ones that differ; asserts nothing (the layout agreement test
+// does, for a sample of files and study sheets).
 //   bench_layout_probe FILE... [--widths W,W,...]   (default widths 300 to 1200)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextBlock>
 #include <QTextDocument>
-#include <QTextLayout>
 #include <cstdio>
-#include <memory>
 
 #include "app/editor/incremental_layout.h"
+#include "app/editor/layout_agreement.h"
 #include "app/window/remain.h"
 #include "bench_support.h"
 
 using namespace tavelin;
-
-namespace {
-
-// Paragraphs whose line count differs from Qt's own layout of a copy.
-int differing(QTextDocument* d, int shown) {
-  std::unique_ptr<QTextDocument> copy(d->clone());
-  copy->setPageSize(d->pageSize());
-  copy->documentLayout()->blockBoundingRect(copy->lastBlock());
-  int differ = 0;
-  for (QTextBlock a = copy->begin(), b = d->begin(); a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
-    const int qts = std::max(1, a.layout()->lineCount());
-    if (b.lineCount() == qts) continue;
-    if (++differ <= shown)
-      std::printf("    paragraph %d: %d lines, Qt %d: %s\n", b.blockNumber(), b.lineCount(), qts,
-                  qPrintable(b.text().left(120)));
-  }
-  return differ;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -69,9 +50,16 @@ int main(int argc, char** argv) {
       t.start();
       const int lines = w.Editor->lineCount();
       const double ms = t.nsecsElapsed() / 1e6;
-      const int differ = differing(d, 3);
+      const LineAgreement agreement = compareLineCounts(*w.Editor);
+      const int differ = int(agreement.differences.size());
       total += differ;
-      std::printf("  window %4d: %d lines, all measured in %.1f ms, %d paragraphs differ\n", width, lines, ms, differ);
+      std::printf("  window %4d: %d lines, all measured in %.1f ms, %d of %d paragraphs counted, %d differ\n", width,
+                  lines, ms, agreement.counted, agreement.paragraphs, differ);
+      for (size_t k = 0; k < agreement.differences.size() && k < 3; ++k) {
+        const LineAgreement::Difference& e = agreement.differences[k];
+        std::printf("    paragraph %d: %d lines, Qt %d: %s\n", e.paragraph, e.ours, e.qts,
+                    qPrintable(d->findBlockByNumber(e.paragraph).text().left(120)));
+      }
     }
     std::printf("  %d paragraphs differ in all\n", total);
     w.Editor->SetModified(false);

@@ -10,6 +10,43 @@
 //
 // It knows plain paragraphs only. A document that gains tables, lists or
 // embedded objects goes back to Qt's own layout, which knows them all.
+//
+// Counting lines without a layout is a bet on Qt's internals: nothing in Qt's
+// interface promises how it breaks lines. The count mirrors what Qt 6.4 does:
+//  - widths add up in Qt's fixed-point units of 1/64 px (QFixed): each
+//    character's shaped advance, rounded to them, and the room of a line, cut
+//    down to them as QTextLine::setLineWidth takes it (QFixed::fromReal);
+//  - kerning joins two neighbours only within a run of one format, as Qt
+//    shapes each item of one format on its own (so a mark's colour parts the
+//    letters at its ends);
+//  - letters a face joins into a ligature are shaped as the whole piece of
+//    the word around them, with that piece's own kerning to the blanks at its
+//    sides;
+//  - a word stays on the line while its advances fit; how far its last glyph
+//    reaches past its advance (a negative right bearing, cut to 1/64 px)
+//    counts only when the face's least right bearing could carry the line
+//    past its room, the only time Qt asks the glyph;
+//  - a line ends only at blanks, and blanks at its end may hang past the edge.
+// Everything else is left to Qt's real layout of the paragraph: characters
+// other than ASCII letters, digits and the blank; more than one face in a
+// paragraph; letter or word spacing, capitals, stretched or raised text;
+// paragraphs over 4000 characters; formats that keep lines together, set a
+// line height or run right to left; text options other than wrapping at
+// words, or with design metrics; runs of blanks and words wider than a line;
+// and the first paragraph of each face, which shows the face's line height.
+//
+// A Qt that breaks lines otherwise gives wrong line numbers without a sound.
+// tests/app/layout_agreement_test.cpp (and bench_layout_probe, for any file)
+// sets every paragraph's count beside Qt's own layout of a copy and names the
+// paragraph that differs. Where to look in Qt's source then: QTextLine::
+// layout_helper and its LineBreakHelper in qtextlayout.cpp (how widths add up:
+// calculateNewWidth, checkFullOtherwiseExtend; the right bearing:
+// calculateRightBearing, negativeRightBearing, minimumRightBearing from
+// QFontEngine::minRightBearing); QTextLine::setLineWidth (the room);
+// QTextEngine::itemize, shapedGlyphs and shapeText / shapeTextWithHarfbuzzNG
+// in qtextengine.cpp (items of one format, kerning, ligatures); QFixed in
+// qfixed_p.h (the units and their rounding). Then fix the rule that differs
+// here, in quickLines, widthsOf, pieceOf, kerningOf, fontOf, roomOf and Breaker.
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
