@@ -1,4 +1,5 @@
 #include "app/editor/incremental_layout.h"
+#include "app/editor/layout_agreement.h"
 
 #include <gtest/gtest.h>
 
@@ -195,19 +196,11 @@ TEST_F(LayoutTest, TablesListsAndImagesGoBackToQtsOwnLayout) {
 // Every paragraph of the editor's document has as many lines as Qt's own
 // layout gives it on a copy at the same width.
 void expectLinesLikeQts(TRichEdit& editor, const std::string& where) {
-  QTextDocument* d = editor.document();
-  const int ours = editor.lineCount();
-  std::unique_ptr<QTextDocument> copy(d->clone());
-  copy->setPageSize(d->pageSize());
-  copy->documentLayout()->blockBoundingRect(copy->lastBlock());
-  int qts = 0;
-  QTextBlock a = copy->begin(), b = d->begin();
-  for (; a.isValid() && b.isValid(); a = a.next(), b = b.next()) {
-    const int q = std::max(1, a.layout()->lineCount());
-    qts += q;
-    EXPECT_EQ(b.lineCount(), q) << where << ", paragraph " << b.blockNumber() << ": " << b.text().toStdString();
-  }
-  EXPECT_EQ(ours, qts) << where;
+  const LineAgreement agreement = compareLineCounts(editor);
+  for (const LineAgreement::Difference& d : agreement.differences)
+    ADD_FAILURE() << where << ", paragraph " << d.paragraph << ": " << d.ours << " lines, Qt's layout " << d.qts << ": "
+                  << editor.document()->findBlockByNumber(d.paragraph).text().toStdString();
+  EXPECT_EQ(editor.lineCount(), agreement.qtsLines) << where;
 }
 
 TEST(LayoutLines, CountLikeQtsOwnLayoutAtEveryWidth) {

@@ -26,6 +26,8 @@ struct LineAgreement {
   // ones that put the counting to the test: they hold no lines, or lines of
   // another width than Qt's, kept from a layout at an earlier page width.
   int counted = 0;
+  // All the lines of Qt's layout, to set beside the editor's own total.
+  int qtsLines = 0;
   std::vector<Difference> differences;
 };
 
@@ -45,6 +47,7 @@ inline LineAgreement compareLineCounts(const TRichEdit& editor) {
     if (ours->lineCount() == 0 || (qts->lineCount() > 0 && ours->lineAt(0).width() != qts->lineAt(0).width()))
       ++result.counted;
     const int lines = std::max(1, qts->lineCount());
+    result.qtsLines += lines;
     if (b.lineCount() != lines) result.differences.push_back({b.blockNumber(), b.lineCount(), lines});
   }
   return result;
