@@ -149,6 +149,7 @@ TEST_F(CliTest, TextOfDocuments) {
     std::string text;
   };
   const std::string unclosed = readFile(fs::path(TAVELIN_TEST_DATA) / "rtf" / "fail" / "unclosed_groups.rtf");
+  const std::string softBreaks = readFile(fs::path(TAVELIN_TEST_DATA) / "rtf" / "pass" / "soft_breaks.rtf");
   const Case cases[] = {
       {"paragraphs, line breaks and tabs", "doc.rtf", "{\\rtf1\\ansi a\\par b\\line c\\tab d\\par}",
        "a\nb\nc\td\n\n"},
@@ -164,9 +165,10 @@ TEST_F(CliTest, TextOfDocuments) {
       {"UTF-16", "utf16.txt", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10), "a\n\u00E9\n"},
       {"empty file", "empty.txt", "", "\n"},
       {"{\\rtf alone is text", "short.rtf", "{\\rtf", "{\\rtf\n"},
-      // What the editor shows as U+FFFD, since it would break a line: CR, U+2028, U+2029.
-      {"RTF characters that break no line", "odd.rtf", "{\\rtf1 a\\u13?b\\'0dc\\u8232?d\\u8233?e}",
-       "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\n"},
+      // What the editor shows as U+FFFD, since it would break a line: CR.
+      {"RTF characters that break no line", "odd.rtf", "{\\rtf1 a\\u13?b\\'0dc}", "a\uFFFDb\uFFFDc\n"},
+      // TextEdit's soft line break and paragraph separator are the breaks they mean.
+      {"RTF line and paragraph separators", "soft.rtf", softBreaks, "A\nB\nC\nD\n"},
       {"plain text separators", "odd.txt", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "a\uFFFDb\uFFFDc\n"},
   };
   for (const Case& c : cases) {
