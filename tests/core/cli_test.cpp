@@ -181,6 +181,32 @@ TEST_F(CliTest, TextOfDocuments) {
   }
 }
 
+// --text --dropped prints what the editor would not keep of a document, kind by kind.
+TEST_F(CliTest, DroppedContentOfDocuments) {
+  const fs::path data = fs::path(TAVELIN_TEST_DATA) / "rtf" / "pass";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string out;
+  } cases[] = {
+      {"a picture and a table", readFile(data / "picture_and_table.rtf"), "pictures\t1\ntables\t1\n"},
+      {"every kind, in order",
+       "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}{\\footer f}\\trowd a\\cell\\row\\pard"
+       "{\\shp{\\*\\shpinst}}{\\object{\\*\\objdata 00}}{\\pict 00}{\\pict 00}}",
+       "pictures\t2\nobjects\t1\nshapes\t1\ntables\t1\nheaders-footers\t1\nlinks\t1\n"},
+      {"nothing dropped", readFile(data / "soft_breaks.rtf"), ""},
+      {"plain text", "abate\naberrant\n", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir_ / "doc.rtf").string();
+    writeFile(path, c.bytes);
+    const RunResult r = run({"--text", "--dropped", path});
+    EXPECT_EQ(r.exitCode, 0) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+  }
+}
+
 TEST_F(CliTest, TextArgumentsAndReadErrors) {
   const std::string missing = (dir_ / "missing.rtf").string();
   const std::string fifo = (dir_ / "fifo").string();
@@ -190,6 +216,8 @@ TEST_F(CliTest, TextArgumentsAndReadErrors) {
       {{"--text"}, 2, "", "tavelin-sheet: no document given\n"},
       {{"--text", words_, words_}, 2, "", "only one document"},
       {{"--text", "-o", "a.rtf", words_}, 2, "", "option -o cannot be used with --text"},
+      {{"--dropped", words_}, 2, "", "option --dropped needs --text"},
+      {{"--text", "--dropped", missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
       {{"--text", missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
       {{"--text", dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": Is a directory\n"},
       {{"--text", "/dev/null"}, 1, "", "tavelin-sheet: /dev/null: Not a regular file\n"},
