@@ -222,6 +222,25 @@ TEST(ReaderParagraphs, SeparatorsAreBreaks) {
   EXPECT_EQ(plainText(Document{{d.paragraphs[1]}}), "D");
 }
 
+// A symbol face draws only its private-use codes: a glyph read as its Unicode character
+// leaves the face, so that it shows in the face around it; the others keep it.
+TEST(ReaderSymbolFaces, MappedCharactersLeaveTheFace) {
+  const Document d = normalized(
+      readRtf(R"({\rtf1{\fonttbl{\f0 Times;}{\f1\fcharset2 Symbol;}}\f1 a\'60\u-3913?})").document);
+  ASSERT_EQ(d.paragraphs.size(), 1u);
+  const std::vector<tavelin::Run>& runs = d.paragraphs[0].runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].text, "\u03B1");
+  EXPECT_EQ(runs[1].text, "\uF060");
+  EXPECT_EQ(runs[2].text, "\u2022");
+  for (const tavelin::Run* r : {&runs[0], &runs[2]}) {
+    EXPECT_EQ(r->format.fontName, "");
+    EXPECT_EQ(r->format.charset, 0);
+  }
+  EXPECT_EQ(runs[1].format.fontName, "Symbol");
+  EXPECT_EQ(runs[1].format.charset, 2);
+}
+
 // ---- what the model does not keep, counted by kind
 
 struct DroppedCase {

@@ -798,7 +798,8 @@ class Reader {
       // A symbol face's glyph by its private-use code.
       if (formatDirty_) refreshFormat();
       if (const char32_t mapped = symbolFaceChar(face_, std::uint8_t(c - 0xF000))) {
-        outChar(mapped);
+        char buf[4];
+        outFaceless(std::string_view(buf, encodeUtf8(mapped, buf)));
         return;
       }
     }
@@ -1012,17 +1013,49 @@ class Reader {
   void flushPending() {
     if (formatDirty_) refreshFormat();
     decoded_.clear();
-    if (face_ == SymbolFace::None) {
-      codePage_->decodeAppend(pending_, decoded_);
-    } else {
-      for (char b : pending_) {
-        char32_t c = symbolFaceChar(face_, std::uint8_t(b));
-        if (!c) c = codePage_->single(std::uint8_t(b));
-        appendUtf8(decoded_, textChar(c));
-      }
+    if (face_ != SymbolFace::None) {
+      flushSymbols();
+      return;
     }
+    codePage_->decodeAppend(pending_, decoded_);
     pending_.clear();
     out(decoded_);
+  }
+
+  // The glyphs of a symbol face that Unicode has a character for go out as that character,
+  // in no face of their own, since the symbol face draws them only by its private-use
+  // codes; the others keep the face and their code.
+  void flushSymbols() {
+    bool mapped = false;
+    auto emit = [this, &mapped] {
+      if (decoded_.empty()) return;
+      if (mapped) {
+        outFaceless(decoded_);
+      } else {
+        out(decoded_);
+      }
+      decoded_.clear();
+    };
+    for (char b : pending_) {
+      char32_t c = symbolFaceChar(face_, std::uint8_t(b));
+      if ((c != 0) != mapped) {
+        emit();
+        mapped = c != 0;
+      }
+      appendUtf8(decoded_, textChar(c ? c : codePage_->single(std::uint8_t(b))));
+    }
+    emit();
+    pending_.clear();
+  }
+
+  void outFaceless(std::string_view s) {
+    CharFormat face = format_;
+    format_.fontName.clear();
+    format_.charset = 0;
+    runMatches_ = false;
+    out(s);
+    format_ = std::move(face);
+    runMatches_ = false;
   }
 
   void outChar(char32_t c) {
