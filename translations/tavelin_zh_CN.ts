@@ -518,5 +518,69 @@
         <source>%s is too large for the editor</source>
         <translation>%s 太大，编辑器无法容纳</translation>
     </message>
+    <message>
+        <source>%1 contains %2 that Tavelin cannot keep. Saving it will remove it. Save anyway?</source>
+        <translation>%1 含有 Tavelin 无法保留的%2。保存会将其删除。仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>%1 contains %2 that Tavelin cannot keep. Saving it will remove them. Save anyway?</source>
+        <translation>%1 含有 Tavelin 无法保留的%2。保存会将它们删除。仍要保存吗？</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1、%2</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1和%2</translation>
+    </message>
+    <message>
+        <source>1 picture</source>
+        <translation>1 张图片</translation>
+    </message>
+    <message>
+        <source>%1 pictures</source>
+        <translation>%1 张图片</translation>
+    </message>
+    <message>
+        <source>1 embedded object</source>
+        <translation>1 个嵌入对象</translation>
+    </message>
+    <message>
+        <source>%1 embedded objects</source>
+        <translation>%1 个嵌入对象</translation>
+    </message>
+    <message>
+        <source>1 drawing shape</source>
+        <translation>1 个绘图形状</translation>
+    </message>
+    <message>
+        <source>%1 drawing shapes</source>
+        <translation>%1 个绘图形状</translation>
+    </message>
+    <message>
+        <source>1 table</source>
+        <translation>1 个表格</translation>
+    </message>
+    <message>
+        <source>%1 tables</source>
+        <translation>%1 个表格</translation>
+    </message>
+    <message>
+        <source>1 header or footer</source>
+        <translation>1 个页眉或页脚</translation>
+    </message>
+    <message>
+        <source>%1 headers or footers</source>
+        <translation>%1 个页眉或页脚</translation>
+    </message>
+    <message>
+        <source>1 link</source>
+        <translation>1 个链接</translation>
+    </message>
+    <message>
+        <source>%1 links</source>
+        <translation>%1 个链接</translation>
+    </message>
 </context>
 </TS>

@@ -29,7 +29,7 @@ constexpr int kSheetHalfPoints = 24;
 
 constexpr const char* kUsage =
     "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST\n"
-    "       tavelin-sheet --text FILE\n"
+    "       tavelin-sheet --text [--dropped] FILE\n"
     "       tavelin-sheet --stats FILE\n"
     "       tavelin-sheet --words MARK [--unique] FILE\n"
     "       tavelin-sheet --define WORD\n"
@@ -52,6 +52,10 @@ constexpr const char* kUsage =
     "                 RTF by its content, else plain text; UTF-8, one line per\n"
     "                 paragraph, a line break inside a paragraph as a line end,\n"
     "                 tabs as tabs. A word list prints as the text it holds.\n"
+    "  --dropped      with --text: print instead what FILE holds that Tavelin\n"
+    "                 does not keep, a kind and a count on each line, tab-\n"
+    "                 separated: pictures, objects, shapes, tables,\n"
+    "                 headers-footers, links (only kinds it holds)\n"
     "  --stats FILE   print the counts of FILE's words by mark, a name and a\n"
     "                 number on each line, tab-separated: unmarked, known,\n"
     "                 well-known, other, and words (all of them)\n"
@@ -120,6 +124,7 @@ int main(int argc, char** argv) {
   bool haveInput = false;
   bool haveOutput = false;
   bool text = false;
+  bool dropped = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
       optionsEnded = true;
     } else if (!optionsEnded && arg == "--text") {
       text = true;
+    } else if (!optionsEnded && arg == "--dropped") {
+      dropped = true;
     } else if (!optionsEnded && arg == "-o") {
       if (i + 1 >= argc) return usageError("option -o needs a file name");
       if (haveOutput) return usageError("option -o given twice");
@@ -156,8 +163,9 @@ int main(int argc, char** argv) {
   if (text) {
     if (haveOutput) return usageError("option -o cannot be used with --text");
     if (!haveInput) return usageError("no document given");
-    return tavelin::cli::printDocumentText(input);
+    return dropped ? tavelin::cli::printDroppedContent(input) : tavelin::cli::printDocumentText(input);
   }
+  if (dropped) return usageError("option --dropped needs --text");
   if (!haveInput) return usageError("no word list given");
   if (haveOutput && output.empty()) return usageError("option -o needs a file name");
 

@@ -174,7 +174,8 @@ TEST_F(SavingTest, AFailedSaveOfAHardLinkedFileKeepsTheOldTextUnderEveryName) {
   EXPECT_TRUE(window->Editor->Modified());
 }
 
-// What the editor cannot hold comes back as U+FFFD, one for one; the rest as it was.
+// What the editor cannot hold comes back as U+FFFD, one for one; the line and
+// paragraph separators as the breaks they mean; the rest as it was.
 TEST_F(SavingTest, CharactersSurviveOpenAndSave) {
   const QString file = write("doc.rtf",
                              "{\\rtf1 a\\u13 ?b\\u8232 ?c\\u8233 ?d\\u65532 ?e\\u-560 ?f\\u-559 ?g\\line h"
@@ -182,7 +183,7 @@ TEST_F(SavingTest, CharactersSurviveOpenAndSave) {
   window->OpenDocument(file);
   ASSERT_TRUE(window->FileSave());
   EXPECT_EQ(savedText(file),
-            "a\uFFFD" "b\uFFFD" "c\uFFFD" "d\uFFFC" "e\uFFFD" "f\uFFFD" "g\nh\uF0B7" "i\uFEFF" "j");
+            "a\uFFFD" "b\n" "c\n" "d\uFFFC" "e\uFFFD" "f\uFFFD" "g\nh\uF0B7" "i\uFEFF" "j");
 }
 
 }  // namespace

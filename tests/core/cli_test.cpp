@@ -149,6 +149,7 @@ TEST_F(CliTest, TextOfDocuments) {
     std::string text;
   };
   const std::string unclosed = readFile(fs::path(TAVELIN_TEST_DATA) / "rtf" / "fail" / "unclosed_groups.rtf");
+  const std::string softBreaks = readFile(fs::path(TAVELIN_TEST_DATA) / "rtf" / "pass" / "soft_breaks.rtf");
   const Case cases[] = {
       {"paragraphs, line breaks and tabs", "doc.rtf", "{\\rtf1\\ansi a\\par b\\line c\\tab d\\par}",
        "a\nb\nc\td\n\n"},
@@ -164,9 +165,10 @@ TEST_F(CliTest, TextOfDocuments) {
       {"UTF-16", "utf16.txt", std::string("\xFF\xFE" "a\0\r\0\n\0\xE9\0", 10), "a\n\u00E9\n"},
       {"empty file", "empty.txt", "", "\n"},
       {"{\\rtf alone is text", "short.rtf", "{\\rtf", "{\\rtf\n"},
-      // What the editor shows as U+FFFD, since it would break a line: CR, U+2028, U+2029.
-      {"RTF characters that break no line", "odd.rtf", "{\\rtf1 a\\u13?b\\'0dc\\u8232?d\\u8233?e}",
-       "a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\n"},
+      // What the editor shows as U+FFFD, since it would break a line: CR.
+      {"RTF characters that break no line", "odd.rtf", "{\\rtf1 a\\u13?b\\'0dc}", "a\uFFFDb\uFFFDc\n"},
+      // TextEdit's soft line break and paragraph separator are the breaks they mean.
+      {"RTF line and paragraph separators", "soft.rtf", softBreaks, "A\nB\nC\nD\n"},
       {"plain text separators", "odd.txt", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "a\uFFFDb\uFFFDc\n"},
   };
   for (const Case& c : cases) {
@@ -175,6 +177,32 @@ TEST_F(CliTest, TextOfDocuments) {
     const RunResult r = run({"--text", path});
     EXPECT_EQ(r.exitCode, 0) << c.name;
     EXPECT_EQ(r.out, c.text) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+  }
+}
+
+// --text --dropped prints what the editor would not keep of a document, kind by kind.
+TEST_F(CliTest, DroppedContentOfDocuments) {
+  const fs::path data = fs::path(TAVELIN_TEST_DATA) / "rtf" / "pass";
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string out;
+  } cases[] = {
+      {"a picture and a table", readFile(data / "picture_and_table.rtf"), "pictures\t1\ntables\t1\n"},
+      {"every kind, in order",
+       "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}{\\footer f}\\trowd a\\cell\\row\\pard"
+       "{\\shp{\\*\\shpinst}}{\\object{\\*\\objdata 00}}{\\pict 00}{\\pict 00}}",
+       "pictures\t2\nobjects\t1\nshapes\t1\ntables\t1\nheaders-footers\t1\nlinks\t1\n"},
+      {"nothing dropped", readFile(data / "soft_breaks.rtf"), ""},
+      {"plain text", "abate\naberrant\n", ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = (dir_ / "doc.rtf").string();
+    writeFile(path, c.bytes);
+    const RunResult r = run({"--text", "--dropped", path});
+    EXPECT_EQ(r.exitCode, 0) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(r.err, "") << c.name;
   }
 }
@@ -188,6 +216,8 @@ TEST_F(CliTest, TextArgumentsAndReadErrors) {
       {{"--text"}, 2, "", "tavelin-sheet: no document given\n"},
       {{"--text", words_, words_}, 2, "", "only one document"},
       {{"--text", "-o", "a.rtf", words_}, 2, "", "option -o cannot be used with --text"},
+      {{"--dropped", words_}, 2, "", "option --dropped needs --text"},
+      {{"--text", "--dropped", missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
       {{"--text", missing}, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
       {{"--text", dir_.string()}, 1, "", "tavelin-sheet: " + dir_.string() + ": Is a directory\n"},
       {{"--text", "/dev/null"}, 1, "", "tavelin-sheet: /dev/null: Not a regular file\n"},

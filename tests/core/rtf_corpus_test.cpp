@@ -51,6 +51,10 @@ const char* const kListname =
     "LibreOffice shows a bullet and a field from the list table's list name";
 const char* const kPardcell =
     "each cell starts with \\pard\\intbl: LibreOffice keeps only the first cell of each row";
+const char* const kTextBox =
+    "LibreOffice's text export leaves out the text of text boxes; we show it where the box stands";
+const char* const kSymbolFace =
+    "LibreOffice keeps a Symbol-font character as its private-use code; we read it as the Greek letter or sign it draws";
 
 // Files whose words legitimately differ from LibreOffice's, with the reason.
 const std::map<std::string, std::string> kDiffer = {
@@ -108,6 +112,8 @@ const std::map<std::string, std::string> kDiffer = {
      kMath},
     {"alizzycraft+open-rtf-converter/fixtures/shading-patterns-passive.rtf",
      kAfter},
+    {"alizzycraft+open-rtf-converter/fixtures/shape-z-order-text-passive.rtf",
+     kTextBox},
     {"alizzycraft+open-rtf-converter/fixtures/structural-metadata-passive.rtf",
      kNothing},
     {"alizzycraft+open-rtf-converter/fixtures/styleref-multilevel-passive.rtf",
@@ -132,10 +138,14 @@ const std::map<std::string, std::string> kDiffer = {
      kListname},
     {"apache+tika/tika-parsers/tika-parsers-standard/tika-parsers-standard-modules/tika-parser-microsoft-module/src/test/resources/test-documents/testRTFTableCellSeparation2.rtf",
      kCells},
+    {"apache+tika/tika-parsers/tika-parsers-standard/tika-parsers-standard-modules/tika-parser-microsoft-module/src/test/resources/test-documents/testRTFVarious.rtf",
+     kTextBox},
     {"c00kiemon5ter+rtf2latex2e/test/RtfInterpreterTest_2.rtf",
      kUpr},
     {"c00kiemon5ter+rtf2latex2e/test/RtfInterpreterTest_20.rtf",
      kUpr},
+    {"c00kiemon5ter+rtf2latex2e/test/test.rtf",
+     kSymbolFace},
     {"decalage2+oletools/tests/test-data/rtfobj/issue_251.rtf",
      kNothing},
     {"erdomke+RtfPipe/RtfPipe.Tests/Files/Test01.rtf",
@@ -150,6 +160,8 @@ const std::map<std::string, std::string> kDiffer = {
      kList},
     {"erdomke+RtfPipe/RtfPipe.Tests/Files/rtf2xml/outline_list.rtf",
      kList},
+    {"erdomke+RtfPipe/RtfPipe.Tests/Files/rtf2xml/symbol.rtf",
+     kSymbolFace},
     {"erdomke+RtfPipe/_history/InterpreterTests/RtfInterpreterTest/RtfInterpreterTest_2.rtf",
      kUpr},
     {"erdomke+RtfPipe/_history/InterpreterTests/RtfInterpreterTest/writer.rtf",
@@ -168,6 +180,8 @@ const std::map<std::string, std::string> kDiffer = {
      kUtf8},
     {"joshy+striprtf/tests/rtf/issue_63.rtf",
      kList},
+    {"nissl-lab+toxy/Toxy.Test/testdata/RTF/Text box.rtf",
+     kTextBox},
 };
 
 std::string slurp(const fs::path& p) {

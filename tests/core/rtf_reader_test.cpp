@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({\rtf1\ansi\ansicpg1253{\fonttbl{\f0\fcharset1 A;}}\f0\'e9})", "\u03B9"},
         TextCase{"raw_8bit_text", "{\\rtf1\\ansi\\ansicpg1251 \xe9}", "\u0439"},
         TextCase{"symbol_font_private_use",
-                 R"({\rtf1{\fonttbl{\f0 A;}{\f1\fcharset2 Symbol;}}a{\f1 ab\'b7}c})", "a\uF061\uF062\uF0B7c"},
+                 R"({\rtf1{\fonttbl{\f0 A;}{\f1\fcharset2 Marlett;}}a{\f1 ab\'b7}c})", "a\uF061\uF062\uF0B7c"},
         TextCase{"utf8_code_page", R"({\rtf1{\fonttbl{\f0\fcharset128\cpg65001 A;}}\f0\'e4\'b8\'ad\'e5\'9c\'8b})", "\u4E2D\u570B"},
         TextCase{"undefined_double_byte_pair_is_one_char",
                  R"({\rtf1{\fonttbl{\f0\fcharset136 M;}}\f0 a\'84\'68b})", "a\uFFFDb"},
@@ -173,6 +173,135 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"skipped_destination_after_formatting", R"({\rtf1 a{\b\info hidden}b})", "ab"},
         TextCase{"footnote_after_formatting_hides_its_groups", R"({\rtf1 a{\b\footnote note {\i it} more}b})",
                  "ab"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What other writers put where a word processor shows text: TextEdit's separators, text
+// boxes, symbol-font bullets and automatic note numbers.
+INSTANTIATE_TEST_SUITE_P(
+    Writers, ReaderText,
+    testing::Values(
+        TextCase{"line_and_paragraph_separators", R"({\rtf1\ansi A\uc0\u8232 B\line C\uc0\u8233 D\par})",
+                 "A\nB\nC\nD\n"},
+        TextCase{"separators_with_fallback", R"({\rtf1 a\u8232?b\u8233?c})", "a\nb\nc"},
+        TextCase{"separator_in_skipped_part", R"({\rtf1 a{\*\foo \u8233?}b{\footnote \u8232?}c})", "abc"},
+        TextCase{"text_box_where_it_stands",
+                 R"({\rtf1 before{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}}{\shptxt in the box\par}}}after})",
+                 "before\nin the box\nafter"},
+        TextCase{"text_box_outside_instance",
+                 R"({\rtf1 a{\shp{\*\shpinst\shpleft1{\sp{\sn shapeType}{\sv 1}}}{\shptxt box}}b})", "a\nbox\nb"},
+        TextCase{"text_box_at_paragraph_start", R"({\rtf1 a\par{\shp{\*\shpinst{\shptxt box\par}}}b})", "a\nbox\nb"},
+        TextCase{"shape_properties_and_result_not_text",
+                 R"({\rtf1{\shp{\*\shpinst stray{\sp{\sn wzName}{\sv Box 1}}{\sp{\sn pib}{\sv {\pict 00}}}}{\shprslt{\*\do\dptxbx{\dptxbxtext copy}}}}x})",
+                 "x"},
+        TextCase{"shape_group_boxes_in_order",
+                 R"({\rtf1{\shpgrp{\*\shpinst{\sp{\sn groupLeft}{\sv 0}}{\shp{\*\shpinst{\shptxt one}}}{\shpgrp{\shp{\*\shpinst{\shptxt two}}}}}{\shprslt r}}})",
+                 "one\ntwo\n"},
+        TextCase{"hidden_shape_text_not_shown",
+                 R"({\rtf1 a{\shp{\*\shpinst{\sp{\sn fHidden}{\sv 1}}{\shptxt hidden}}}b})", "ab"},
+        TextCase{"text_box_in_skipped_part", R"({\rtf1 a{\header{\shp{\*\shpinst{\shptxt h}}}}b})", "ab"},
+        TextCase{"symbol_face_characters",
+                 R"({\rtf1{\fonttbl{\f0 A;}{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;}}{\f1 ab\'b7\'ae }{\f2\'a7\'fc}})",
+                 "\u03B1\u03B2\u2022\u2192 \u25AA\u2713"},
+        TextCase{"symbol_face_by_unicode", R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}}\f1\u-3913?\u-3999?})",
+                 "\u2022\u03B1"},
+        TextCase{"symbol_face_unmapped_glyph_private_use",
+                 R"({\rtf1{\fonttbl{\f1\fcharset2 Symbol;}{\f2\fcharset2 Wingdings;}}{\f1\'60\'80}{\f2\'ff}})",
+                 "\uF060\uF080\uF0FF"},
+        TextCase{"symbol_name_needs_symbol_charset", R"({\rtf1{\fonttbl{\f1\fcharset0 Symbol;}}\f1 a\'b7})", "a\u00B7"},
+        TextCase{"other_symbol_faces_private_use", R"({\rtf1{\fonttbl{\f1\fcharset2 Wingdings 2;}}\f1\'a7})", "\uF0A7"},
+        TextCase{"note_marks_numbered_in_order",
+                 R"({\rtf1 a{\super\chftn}{\*\footnote\pard{\super\chftn} one {\super\chftn}} b{\super\chftn}{\*\footnote{\super\chftn} two} c{\super\chftn}})",
+                 "a1 b2 c3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A separator ends a paragraph of the model, not a line of its text.
+TEST(ReaderParagraphs, SeparatorsAreBreaks) {
+  const Document d = readRtf(R"({\rtf1 A\uc0\u8232 B\line C\uc0\u8233 D})").document;
+  ASSERT_EQ(d.paragraphs.size(), 2u);
+  EXPECT_EQ(plainText(Document{{d.paragraphs[0]}}), "A\nB\nC");
+  EXPECT_EQ(plainText(Document{{d.paragraphs[1]}}), "D");
+}
+
+// A symbol face draws only its private-use codes: a glyph read as its Unicode character
+// leaves the face, so that it shows in the face around it; the others keep it.
+TEST(ReaderSymbolFaces, MappedCharactersLeaveTheFace) {
+  const Document d = normalized(
+      readRtf(R"({\rtf1{\fonttbl{\f0 Times;}{\f1\fcharset2 Symbol;}}\f1 a\'60\u-3913?})").document);
+  ASSERT_EQ(d.paragraphs.size(), 1u);
+  const std::vector<tavelin::Run>& runs = d.paragraphs[0].runs;
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].text, "\u03B1");
+  EXPECT_EQ(runs[1].text, "\uF060");
+  EXPECT_EQ(runs[2].text, "\u2022");
+  for (const tavelin::Run* r : {&runs[0], &runs[2]}) {
+    EXPECT_EQ(r->format.fontName, "");
+    EXPECT_EQ(r->format.charset, 0);
+  }
+  EXPECT_EQ(runs[1].format.fontName, "Symbol");
+  EXPECT_EQ(runs[1].format.charset, 2);
+}
+
+// ---- what the model does not keep, counted by kind
+
+struct DroppedCase {
+  const char* name;
+  std::string rtf;
+  std::vector<std::pair<DroppedKind, std::size_t>> counts;  // kinds not named count 0
+  friend void PrintTo(const DroppedCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReaderDropped : public testing::TestWithParam<DroppedCase> {};
+
+TEST_P(ReaderDropped, CountsWhatItDoesNotKeep) {
+  const DroppedCase& c = GetParam();
+  DroppedContent expected;
+  for (const auto& [kind, n] : c.counts) expected[kind] = n;
+  const RtfReadResult r = readRtf(c.rtf);
+  for (DroppedKind kind : kDroppedKindOrder)
+    EXPECT_EQ(r.dropped[kind], expected[kind]) << droppedKindName(kind);
+  EXPECT_EQ(r.dropped.any(), !c.counts.empty());
+}
+
+using K = DroppedKind;
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ReaderDropped,
+    testing::Values(
+        DroppedCase{"plain_text", R"({\rtf1{\fonttbl{\f0 A;}}{\info{\title T}}\b a\par b{\field{\*\fldinst PAGE}{\fldrslt 1}}})", {}},
+        DroppedCase{"pictures", R"({\rtf1 a{\pict\pngblip 89}b{\pict\jpegblip ff}})", {{K::Pictures, 2}}},
+        DroppedCase{"picture_with_its_fallback_twin",
+                    R"({\rtf1{\*\shppict{\pict{\*\picprop{\sp{\sn x}{\sv 1}}}\pngblip 00}}{\nonshppict{\pict\wmetafile8 00}}})",
+                    {{K::Pictures, 1}}},
+        DroppedCase{"object_with_its_result_picture",
+                    R"({\rtf1{\object\objemb{\*\objclass Excel}{\*\objdata 0102}{\result{\pict\wmetafile8 00}}}})",
+                    {{K::Objects, 1}}},
+        DroppedCase{"shapes_without_text",
+                    R"({\rtf1{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 1}}}}{\shp{\*\shpinst{\shptxt \par}}}{\*\do\dobxpage\dpline})",
+                    {{K::Shapes, 3}}},
+        DroppedCase{"picture_shape",
+                    R"({\rtf1{\shp{\*\shpinst{\sp{\sn pib}{\sv {\pict\pngblip 00}}}}{\shprslt{\pict\wmetafile8 00}}}})",
+                    {{K::Pictures, 1}}},
+        DroppedCase{"text_box_is_kept", R"({\rtf1{\shp{\*\shpinst{\sp{\sn shapeType}{\sv 202}}{\shptxt kept}}}})", {}},
+        DroppedCase{"hidden_text_box", R"({\rtf1{\shp{\*\shpinst{\sp{\sn fHidden}{\sv 1}}{\shptxt gone}}}})",
+                    {{K::Shapes, 1}}},
+        DroppedCase{"tables_not_cells",
+                    R"({\rtf1\trowd\cellx1\cellx2\pard\intbl a\cell b\cell\row\trowd\cellx1\cellx2\pard\intbl c\cell d\cell\row)"
+                    R"(\pard between\par\trowd\cellx1\pard\intbl e\cell\row\pard end})",
+                    {{K::Tables, 2}}},
+        DroppedCase{"rows_without_intbl", R"({\rtf1\trowd\cellx1 a\cell\row\trowd\cellx1 b\cell\row})", {{K::Tables, 1}}},
+        DroppedCase{"nested_table_in_its_table",
+                    R"({\rtf1\pard\intbl x\nestcell{\*\nesttableprops\trowd\cellx10\nestrow}{\nonesttables\par}z\cell\row\pard after})",
+                    {{K::Tables, 1}}},
+        DroppedCase{"headers_and_footers_with_content",
+                    R"({\rtf1{\header\pard h\par}{\footerl\pard{\field{\*\fldinst PAGE}}\par}{\headerf\pard\par}{\footerr \chpgn}x})",
+                    {{K::HeadersFooters, 3}}},
+        DroppedCase{"links", R"({\rtf1{\field{\*\fldinst HYPERLINK "http://x/"}{\fldrslt x}}{\field{\*\fldinst  hyperlink \\l "_Toc1"}{\fldrslt y}}{\field{\*\fldinst PAGEREF _Toc1}{\fldrslt 1}}})",
+                    {{K::Links, 2}}},
+        DroppedCase{"inside_skipped_parts_only_the_part",
+                    R"({\rtf1{\header{\pict 00}\trowd\cellx1 a\cell\row}{\footnote{\pict 00}}{\*\foo{\pict 00}}x})",
+                    {{K::HeadersFooters, 1}}},
+        DroppedCase{"everything",
+                    R"({\rtf1{\header h}{\pict 00}{\pict 00}{\pict 00}\trowd\cellx1 a\cell\row\pard{\object{\*\objdata 00}}{\shp{\*\shpinst}}{\field{\*\fldinst HYPERLINK "u"}{\fldrslt l}}})",
+                    {{K::Pictures, 3}, {K::Objects, 1}, {K::Shapes, 1}, {K::Tables, 1}, {K::HeadersFooters, 1}, {K::Links, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- hostile input: every case loads in bounded time and memory, and gives what can be read.

@@ -268,23 +268,24 @@ TEST(WriterRoundTrip, InvalidTextBecomesReplacementOnce) {
 }
 
 // Every code point but the surrogates, in one run: each comes back itself, but
-// for U+0000 and the non-characters U+FFFE and U+FFFF, which text does not hold.
+// for U+0000 and the non-characters U+FFFE and U+FFFF, which text does not hold,
+// and the line and paragraph separators, which come back as the breaks they mean.
 TEST(WriterRoundTrip, EveryCodePoint) {
   std::string all;
   std::string want;
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (c >= 0xD800 && c <= 0xDFFF) continue;
     appendUtf8(all, c);
-    appendUtf8(want, c == 0 || c == 0xFFFE || c == 0xFFFF ? 0xFFFD : c);
+    appendUtf8(want, c == 0 || c == 0xFFFE || c == 0xFFFF ? 0xFFFD : c == 0x2028 || c == 0x2029 ? '\n' : c);
   }
   const Document d = docOf({Paragraph{Alignment::Left, {run(all)}}});
   const std::string rtf = writeRtf(d);
   EXPECT_TRUE(isSevenBit(rtf));
   RtfReadResult r = readRtf(rtf);
   ASSERT_EQ(r.status, RtfStatus::Ok);
-  ASSERT_EQ(r.document.paragraphs.size(), 1u);
-  ASSERT_EQ(r.document.paragraphs[0].runs.size(), 1u);
-  const std::string& back = r.document.paragraphs[0].runs[0].text;
+  ASSERT_EQ(r.document.paragraphs.size(), 2u);  // U+2029 ended the first
+  for (const Paragraph& p : r.document.paragraphs) ASSERT_EQ(p.runs.size(), 1u);
+  const std::string back = plainText(r.document);
   const auto diff = std::mismatch(back.begin(), back.end(), want.begin(), want.end());
   EXPECT_TRUE(diff.first == back.end() && diff.second == want.end())
       << "first difference at byte " << (diff.first - back.begin()) << " of " << want.size();

@@ -37,6 +37,19 @@ Answer confirmYesNoCancel(QWidget* parent, const QString& text) {
   return Answer::Cancel;
 }
 
+SaveChoice confirmSaveOrSaveAs(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Question, Texts::tr("Confirm"), text, QMessageBox::NoButton, parent);
+  QPushButton* save = box.addButton(Texts::tr("&Save"), QMessageBox::AcceptRole);
+  QPushButton* saveAs = box.addButton(Texts::tr("Save &As..."), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(Texts::tr("Cancel"), QMessageBox::RejectRole);
+  box.setDefaultButton(saveAs);
+  box.setEscapeButton(cancel);
+  box.exec();
+  if (box.clickedButton() == save) return SaveChoice::Save;
+  if (box.clickedButton() == saveAs) return SaveChoice::SaveAs;
+  return SaveChoice::Cancel;
+}
+
 bool confirmYesOrNo(QWidget* parent, const QString& text) {
   ConfirmBox q(parent, text);
   q.box.setDefaultButton(q.no);

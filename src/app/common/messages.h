@@ -35,6 +35,29 @@ inline const char* const kParagraphTooLong =
 inline const char* const kNotAnInteger = QT_TRANSLATE_NOOP("Tavelin", "'%s' is not a valid integer value");
 inline const char* const kClearMarks = QT_TRANSLATE_NOOP("Tavelin", "Clear all marks?");
 
+// The question before a save over a file would remove what the editor does not keep: the
+// sentence, one for a single thing and one for more, around a list of counted kinds.
+inline const char* const kDroppedQuestionOne = QT_TRANSLATE_NOOP(
+    "Tavelin", "%1 contains %2 that Tavelin cannot keep. Saving it will remove it. Save anyway?");
+inline const char* const kDroppedQuestion = QT_TRANSLATE_NOOP(
+    "Tavelin", "%1 contains %2 that Tavelin cannot keep. Saving it will remove them. Save anyway?");
+// The list: all but the last joined by the first, the last by the second.
+inline const char* const kListJoin = QT_TRANSLATE_NOOP("Tavelin", "%1, %2");
+inline const char* const kListJoinLast = QT_TRANSLATE_NOOP("Tavelin", "%1 and %2");
+// Each kind, for one and for more.
+inline const char* const kOnePicture = QT_TRANSLATE_NOOP("Tavelin", "1 picture");
+inline const char* const kPictures = QT_TRANSLATE_NOOP("Tavelin", "%1 pictures");
+inline const char* const kOneObject = QT_TRANSLATE_NOOP("Tavelin", "1 embedded object");
+inline const char* const kObjects = QT_TRANSLATE_NOOP("Tavelin", "%1 embedded objects");
+inline const char* const kOneShape = QT_TRANSLATE_NOOP("Tavelin", "1 drawing shape");
+inline const char* const kShapes = QT_TRANSLATE_NOOP("Tavelin", "%1 drawing shapes");
+inline const char* const kOneTable = QT_TRANSLATE_NOOP("Tavelin", "1 table");
+inline const char* const kTables = QT_TRANSLATE_NOOP("Tavelin", "%1 tables");
+inline const char* const kOneHeaderFooter = QT_TRANSLATE_NOOP("Tavelin", "1 header or footer");
+inline const char* const kHeadersFooters = QT_TRANSLATE_NOOP("Tavelin", "%1 headers or footers");
+inline const char* const kOneLink = QT_TRANSLATE_NOOP("Tavelin", "1 link");
+inline const char* const kLinks = QT_TRANSLATE_NOOP("Tavelin", "%1 links");
+
 // The text of one of the program's messages with its argument in place of %s.
 QString formatMessage(const QString& pattern, const QString& argument);
 
@@ -48,5 +71,12 @@ Answer confirmYesNoCancel(QWidget* parent, const QString& text);
 // A "Confirm" question with Yes and No, No the default and the answer to Esc:
 // for questions where the careless answer must change nothing.
 bool confirmYesOrNo(QWidget* parent, const QString& text);
+
+// The answers of the question before a save that would remove part of the file.
+enum class SaveChoice { Save, SaveAs, Cancel };
+
+// A "Confirm" question with Save, Save As... and Cancel, Save As... the default
+// (it keeps the file and the work), Esc and the close box Cancel.
+SaveChoice confirmSaveOrSaveAs(QWidget* parent, const QString& text);
 
 }  // namespace tavelin

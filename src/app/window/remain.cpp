@@ -40,6 +40,7 @@
 #include "app/document/document_bridge.h"
 #include "app/common/errors.h"
 #include "app/common/messages.h"
+#include "app/files/dropped_content.h"
 #include "app/files/file_dialog.h"
 #include "app/document/font_names.h"
 #include "app/window/icons.h"
@@ -717,6 +718,7 @@ void TMainForm::loadDocument(const std::string& bytes) {
     }
     if (!loaded.rtf)
       fillWithLines(*doc, linesWithProgress(loaded.lines, progress), Editor->defaultFormat(), false, limits);
+    keepDroppedContent(*doc, loaded.read.dropped);
   } catch (const std::exception&) {
     throw UserError(Texts::tr(kFailedToLoad));
   }
@@ -768,6 +770,11 @@ void TMainForm::FileNew() {
 bool TMainForm::FileSave() {
   if (FDocumentName == Texts::tr(kUntitled)) return FileSaveAs();
   if (!mayOverwrite(this, FDocumentName, FDiskIdentity)) return false;
+  switch (askBeforeDropping(this, *Editor->document(), FDocumentName)) {
+    case SaveChoice::Save: break;
+    case SaveChoice::SaveAs: return FileSaveAs();
+    case SaveChoice::Cancel: return false;
+  }
   WriteDocument(FDocumentName);
   Editor->SetModified(false);
   ShowModifiedState(false);
@@ -787,6 +794,8 @@ bool TMainForm::FileSaveAs() {
 
 void TMainForm::WriteDocument(const QString& fileName) {
   FDiskIdentity = writeDocumentFile(fileName, writeRtf(documentFromText(*Editor->document())));
+  // The file written holds what the document does, so a later save removes nothing.
+  forgetDroppedContent(*Editor->document());
 }
 
 // ---- commands of the Edit and Help menus ----

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/text/code_pages.h"
+#include "core/text/symbol_fonts.h"
 #include "core/rtf/rtf_tokenizer.h"
 
 namespace tavelin {
@@ -41,6 +42,9 @@ enum class Dest : std::uint8_t {
   Skip,            // a destination we do not show
   Upr,             // \upr: the ANSI twin of a \ud group; only the \ud part is read
   FieldInst,       // a field's instruction: not shown, kept for SYMBOL and MACROBUTTON
+  Shape,           // a drawing shape: its properties are not shown, its text box is
+  ShapeName,       // a shape property's name (\sn): kept to tell a hidden shape
+  ShapeValue,      // a shape property's value (\sv)
 };
 
 enum class Act : std::uint8_t {
@@ -51,7 +55,10 @@ enum class Act : std::uint8_t {
   Red, Green, Blue,
   Plain, FontSize, Bold, Italic, Underline, UnderlineNone, Strike, Color,
   Pard, AlignLeft, AlignRight, AlignCenter, AlignJustify,
-  Par, Line, Tab, Cell, Row, FootnoteMark,
+  Par, Line, Tab, Cell, Row, RowDefinition, InTable, TableLevel, FootnoteMark,
+  // what the model does not keep: skipped and counted
+  Picture, Object, Drawing, HeaderFooter,
+  Shape, ShapeGroup, ShapeInstance, ShapeText, ShapeProperty, ShapePropertyName, ShapePropertyValue,
   Char,  // a fixed character, in `arg`
   Unicode, UnicodeSkip,
 };
@@ -92,6 +99,7 @@ constexpr auto makeWordTable() {
       W("par", Act::Par), W("sect", Act::Par), W("page", Act::Par), W("column", Act::Par),
       W("line", Act::Line), W("lbr", Act::Line), W("tab", Act::Tab),
       W("cell", Act::Cell), W("nestcell", Act::Cell), W("row", Act::Row), W("nestrow", Act::Row),
+      W("trowd", Act::RowDefinition), W("intbl", Act::InTable), W("itap", Act::TableLevel),
       W("chftn", Act::FootnoteMark),
       // characters
       W("emdash", Act::Char, 0x2014), W("endash", Act::Char, 0x2013),
@@ -107,20 +115,29 @@ constexpr auto makeWordTable() {
       D("nesttableprops", Act::Ignore), D("listtext", Act::Ignore), D("pntext", Act::Ignore),
       D("result", Act::Ignore), D("dptxbxtext", Act::Ignore),
       // objects: their data and names are skipped below, their \result is shown
-      D("object", Act::Ignore),
+      D("object", Act::Object),
+      // shapes: the text of their text boxes is shown, the rest skipped
+      D("shp", Act::Shape), D("shpgrp", Act::ShapeGroup), D("shpinst", Act::ShapeInstance),
+      D("shptxt", Act::ShapeText), D("sp", Act::ShapeProperty), D("sn", Act::ShapePropertyName),
+      D("sv", Act::ShapePropertyValue),
+      // skipped whole and counted
+      D("pict", Act::Picture), D("shppict", Act::Picture), D("do", Act::Drawing),
+      D("header", Act::HeaderFooter), D("headerf", Act::HeaderFooter), D("headerl", Act::HeaderFooter),
+      D("headerr", Act::HeaderFooter), D("footer", Act::HeaderFooter), D("footerf", Act::HeaderFooter),
+      D("footerl", Act::HeaderFooter), D("footerr", Act::HeaderFooter),
       // destinations skipped whole
       D("aftncn"), D("aftnsep"), D("aftnsepc"), D("annotation"), D("atnauthor"), D("atndate"),
       D("atnicn"), D("atnid"), D("atnparent"), D("atnref"), D("atntime"), D("atrfend"),
       D("atrfstart"), D("author"), D("background"), D("bkmkend"), D("bkmkstart"),
       D("blipuid"), D("buptim"), D("category"), D("colorschememapping"), D("comment"),
       D("company"), D("creatim"), D("datafield"), D("datastore"), D("defchp"), D("defpap"),
-      D("do"), D("doccomm"), D("docvar"), D("ebcend"), D("ebcstart"),
+      D("doccomm"), D("docvar"), D("ebcend"), D("ebcstart"),
       D("factoidname"), D("falt"), D("fchars"), D("ffdeftext"), D("ffentrymcr"), D("ffexitmcr"),
       D("ffformat"), D("ffhelptext"), D("ffl"), D("ffname"), D("ffstattext"), D("filetbl"),
-      D("fldtype"), D("fname"), D("fontemb"), D("fontfile"), D("footer"),
-      D("footerf"), D("footerl"), D("footerr"), D("footnote"), D("formfield"), D("ftncn"),
-      D("ftnsep"), D("ftnsepc"), D("g"), D("generator"), D("gridtbl"), D("header"),
-      D("headerf"), D("headerl"), D("headerr"), D("hl"), D("hlfr"), D("hlinkbase"), D("hlloc"),
+      D("fldtype"), D("fname"), D("fontemb"), D("fontfile"),
+      D("footnote"), D("formfield"), D("ftncn"),
+      D("ftnsep"), D("ftnsepc"), D("g"), D("generator"), D("gridtbl"),
+      D("hl"), D("hlfr"), D("hlinkbase"), D("hlloc"),
       D("hlsrc"), D("hsv"), D("htmltag"), D("info"), D("keycode"), D("keywords"),
       D("latentstyles"), D("lchars"), D("levelnumbers"), D("leveltext"), D("lfolevel"),
       D("linkval"), D("list"), D("listlevel"), D("listname"), D("listoverride"),
@@ -131,11 +148,11 @@ constexpr auto makeWordTable() {
       D("objdata", Act::ObjectData), D("objname"), D("objsect"), D("objtime"), D("oldcprops"),
       D("oldpprops"), D("oldsprops"), D("oldtprops"), D("oleclsid"), D("operator"),
       D("panose"), D("password"), D("passwordhash"), D("pgdsc"), D("pgdsctbl"), D("picprop"),
-      D("pict"), D("pn"), D("pnseclvl"), D("pntxta"), D("pntxtb"), D("printim"), D("private"),
+      D("pn"), D("pnseclvl"), D("pntxta"), D("pntxtb"), D("printim"), D("private"),
       D("propname"), D("protend"), D("protstart"), D("protusertbl"), D("pxe"),
-      D("revtbl"), D("revtim"), D("rsidtbl"), D("rxe"), D("shp"), D("shpgrp"), D("shpinst"),
-      D("shppict"), D("shprslt"), D("shptxt"), D("sn"), D("sp"), D("staticval"),
-      D("stylesheet"), D("subject"), D("sv"), D("svb"), D("tc"), D("template"), D("themedata"),
+      D("revtbl"), D("revtim"), D("rsidtbl"), D("rxe"),
+      D("shprslt"), D("staticval"),
+      D("stylesheet"), D("subject"), D("svb"), D("tc"), D("template"), D("themedata"),
       D("title"), D("txe"), D("userprops"), D("wgrffmtfilter"), D("windowcaption"),
       D("writereservation"), D("writereservhash"), D("xe"), D("xform"), D("xmlattrname"),
       D("xmlattrvalue"), D("xmlclose"), D("xmlname"), D("xmlnstbl"), D("xmlopen"),
@@ -171,12 +188,28 @@ struct GroupState {
   // Object data named after the group's start, as in {\object\objdata 0102{\result ...}}:
   // its text is hidden up to the next opening brace, since no group is part of the data.
   bool inObjectData = false;
+  bool inTable = false;   // the paragraph is in a table (\intbl)
+  bool inObject = false;  // inside a counted object, whose pictures and shapes are its own
+  bool textBox = false;   // this group is a text box's text (\shptxt); not passed on
 };
+
+// A shape being read: whether its text box showed anything, and whether it holds a picture.
+struct ShapeState {
+  std::size_t depth;
+  std::uint64_t shownAt;
+  bool picture = false;
+  bool hidden = false;  // fHidden: its text box is not shown either
+};
+
+// Property values that tell something are short; the others (a shape's outline, its
+// picture) may be long and are not kept.
+constexpr std::size_t kMaxShapePropertyBytes = 32;
 
 struct Font {
   FontName name;
   int charset = 0;
   int codePage = kCodePageWindowsLatin1;
+  SymbolFace face = SymbolFace::None;  // a symbol-set face whose glyphs we know
 };
 
 struct FontDef {
@@ -270,6 +303,7 @@ class Reader {
         flushPending();
       if (fallbackSkip_ > 0 && skipFallback(t)) continue;
       if (ignorable_ && t.kind != RtfTokenKind::Word) ignorable_ = false;
+      if (headerDepth_ && !headerContent_) noticeHeaderContent(t);
       // Blanks and \* leave a group at its start: the word after them may still open it.
       const bool keepsGroupStart = t.kind == RtfTokenKind::GroupOpen ||
                                    (t.kind == RtfTokenKind::Symbol && t.symbol == '*') ||
@@ -295,6 +329,8 @@ class Reader {
       if (rootClosed) break;
     }
     finishText();
+    while (!shapes_.empty()) finishShape();
+    if (headerDepth_ && headerContent_) count(DroppedKind::HeadersFooters);
     endRun();
     sink_.endParagraph(paragraphAlignment_);
     if (tok_.binaryTruncated()) damage(in_.size(), "binary data is cut short");
@@ -309,6 +345,7 @@ class Reader {
     r.status = damaged_ ? RtfStatus::Repaired : RtfStatus::Ok;
     r.errorOffset = errorOffset_;
     r.message = message_;
+    r.dropped = dropped_;
     return r;
   }
 
@@ -361,28 +398,85 @@ class Reader {
     st().inObjectData = false;
     if (stack_.size() < kMaxGroupDepth) {
       stack_.push_back(stack_.back());
+      stack_.back().textBox = false;
     } else {
       ++overflow_;
     }
   }
-
-
 
   // True when the document's root group closed.
   bool closeGroup() {
     if (fontDef_.open && fontDef_.depth == depth()) finishFontDef();
     if (overflowSkip_ == depth()) overflowSkip_ = 0;
     if (!fields_.empty() && fields_.back().depth == depth()) finishField();
+    if (!shapes_.empty() && shapes_.back().depth == depth()) finishShape();
+    if (propertyDepth_ == depth()) finishShapeProperty();
+    if (headerDepth_ == depth()) {
+      if (headerContent_) count(DroppedKind::HeadersFooters);
+      headerDepth_ = 0;
+    }
     if (overflow_ > 0) {
       --overflow_;
       return false;
     }
     if (stack_.size() <= 1) return true;  // a closer with no group open: never pop the base
     const Dest closed = st().dest;
+    const bool textBox = st().textBox;
     stack_.pop_back();
     formatDirty_ = true;
     if (closed == Dest::ColorTable && colorDef_.set) finishColorDef();
+    if (textBox) {
+      // The box's last paragraph ends with it, so what follows the box starts another.
+      --textBoxes_;
+      if (paragraphHasText_) endParagraph();
+    }
     return stack_.size() == 1;
+  }
+
+  // ---- what the model does not keep
+
+  void count(DroppedKind kind) {
+    if (!st().inObject) ++dropped_[kind];
+  }
+
+  // A shape whose text box showed nothing is lost on a save, as a picture when it holds one.
+  void finishShape() {
+    const ShapeState shape = shapes_.back();
+    shapes_.pop_back();
+    if (shown_ == shape.shownAt) count(shape.picture ? DroppedKind::Pictures : DroppedKind::Shapes);
+  }
+
+  void finishShapeProperty() {
+    propertyDepth_ = 0;
+    if (propertyName_ == "fHidden" && !shapes_.empty() && propertyValue_.rfind('1', 0) == 0) shapes_.back().hidden = true;
+  }
+
+  void shapePropertyText(std::string& into, std::string_view s) {
+    into.append(s.substr(0, kMaxShapePropertyBytes - std::min(kMaxShapePropertyBytes, into.size())));
+  }
+
+  // Headers and footers count only when they hold something: some writers leave empty ones.
+  void noticeHeaderContent(const RtfToken& t) {
+    switch (t.kind) {
+      case RtfTokenKind::Text: headerContent_ = !isBlank(t.text); break;
+      case RtfTokenKind::HexByte: headerContent_ = true; break;
+      case RtfTokenKind::Word:
+        headerContent_ = t.text == "u" || t.text == "chpgn" || t.text == "chdate" || t.text == "chtime" ||
+                         t.text == "pict" || t.text == "shp" || t.text == "object";
+        break;
+      default: break;
+    }
+  }
+
+  // A table starts with its first row or cell; its rows follow one another until a
+  // paragraph outside it has text or ends.
+  void enterTable() {
+    if (tableOpen_) return;
+    tableOpen_ = true;
+    count(DroppedKind::Tables);
+  }
+  void leaveTableUnlessInIt() {
+    if (!rowOpen_ && !st().inTable && textBoxes_ == 0) tableOpen_ = false;
   }
 
   void symbol(char c) {
@@ -421,6 +515,8 @@ class Reader {
         break;
       case Dest::FontTable: fontText(s, fromHex); break;
       case Dest::FieldInst: fieldText(s); break;
+      case Dest::ShapeName: shapePropertyText(propertyName_, s); break;
+      case Dest::ShapeValue: shapePropertyText(propertyValue_, s); break;
       case Dest::ColorTable:
         if (!fromHex)
           for (char c : s)
@@ -443,6 +539,9 @@ class Reader {
     if (!w) return;
     const Dest dest = this->dest();
     if (w->destination) {
+      // A picture shape holds its picture in a property (pib), whose value is not shown.
+      if (w->act == Act::Picture && !shapes_.empty() && (dest == Dest::Shape || dest == Dest::ShapeValue))
+        shapes_.back().picture = true;
       if (dest == Dest::Skip) return;
       if (dest == Dest::Upr) {
         if (w->act == Act::Ud && overflow_ == 0) st().dest = st().resume;
@@ -477,6 +576,66 @@ class Reader {
           setDest(dest == Dest::Body && !fields_.empty() && fields_.back().depth + 1 == depth()
                       ? Dest::FieldInst
                       : Dest::Skip);
+          break;
+        case Act::Picture:
+        case Act::Drawing:
+          if (dest == Dest::Body) count(w->act == Act::Picture ? DroppedKind::Pictures : DroppedKind::Shapes);
+          setDest(Dest::Skip);
+          break;
+        case Act::Object:
+          // The object's result is shown; the object itself, with any picture of it, is lost.
+          if (dest == Dest::Body) {
+            count(DroppedKind::Objects);
+            st().inObject = true;
+          }
+          break;
+        case Act::HeaderFooter:
+          if (dest == Dest::Body && !headerDepth_ && !st().inObject) {
+            headerDepth_ = depth();
+            headerContent_ = false;
+          }
+          setDest(Dest::Skip);
+          break;
+        case Act::Shape:
+        case Act::ShapeGroup:
+          if (dest != Dest::Body && dest != Dest::Shape) {
+            setDest(Dest::Skip);
+            break;
+          }
+          // A group counts by its shapes.
+          if (w->act == Act::Shape) shapes_.push_back({depth(), shown_});
+          setDest(Dest::Shape);
+          break;
+        case Act::ShapeInstance:
+          setDest(dest == Dest::Shape ? Dest::Shape : Dest::Skip);
+          break;
+        case Act::ShapeProperty:
+          if (dest != Dest::Shape || propertyDepth_) {
+            setDest(Dest::Skip);
+            break;
+          }
+          propertyDepth_ = depth();
+          propertyName_.clear();
+          propertyValue_.clear();
+          break;
+        case Act::ShapePropertyName:
+        case Act::ShapePropertyValue:
+          if (dest != Dest::Shape || !propertyDepth_) {
+            setDest(Dest::Skip);
+            break;
+          }
+          setDest(w->act == Act::ShapePropertyName ? Dest::ShapeName : Dest::ShapeValue);
+          break;
+        case Act::ShapeText:
+          if (dest != Dest::Shape || overflow_ > 0 || (!shapes_.empty() && shapes_.back().hidden)) {
+            setDest(Dest::Skip);
+            break;
+          }
+          // The box's text stands where the box does, as paragraphs of its own.
+          if (paragraphHasText_) endParagraph();
+          st().dest = Dest::Body;
+          st().textBox = true;
+          ++textBoxes_;
           break;
         default:
           break;  // \field, \fldrslt, \listtext, \result ...: their text is read where it stands
@@ -537,21 +696,43 @@ class Reader {
         s.color = t.hasParam ? t.param : 0;
         formatDirty_ = true;
         break;
-      case Act::Pard: setAlignment(Alignment::Left); break;
+      case Act::Pard:
+        setAlignment(Alignment::Left);
+        s.inTable = false;
+        break;
       case Act::AlignLeft: setAlignment(Alignment::Left); break;
       case Act::AlignRight: setAlignment(Alignment::Right); break;
       case Act::AlignCenter: setAlignment(Alignment::Center); break;
       case Act::AlignJustify: setAlignment(Alignment::Justify); break;
-      case Act::Par: endParagraph(); break;
+      case Act::Par:
+        if (tableOpen_) leaveTableUnlessInIt();
+        endParagraph();
+        break;
       case Act::Row:
         pendingTabs_ = 0;
+        rowOpen_ = false;
+        enterTable();
         endParagraph();
+        break;
+      case Act::RowDefinition:
+        rowOpen_ = true;
+        enterTable();
+        break;
+      case Act::InTable:
+        s.inTable = true;
+        enterTable();
+        break;
+      case Act::TableLevel:
+        s.inTable = !t.hasParam || t.param > 0;
+        if (s.inTable) enterTable();
         break;
       case Act::Line: out("\n"); break;
       case Act::Tab: out("\t"); break;
       case Act::Cell:
         // The tab goes in only when more of the row follows, so a row ends without one.
         ++pendingTabs_;
+        rowOpen_ = true;
+        enterTable();
         break;
       case Act::Char: outChar(w.arg); break;
       case Act::FootnoteMark: {
@@ -604,6 +785,24 @@ class Reader {
       outChar(kReplacementChar);
       return;
     }
+    // The line and paragraph separators are what the model's line break and paragraph end mean.
+    if (c == 0x2028) {
+      out("\n");
+      return;
+    }
+    if (c == 0x2029) {
+      if (dest() == Dest::Body) endParagraph();
+      return;
+    }
+    if (c >= 0xF020 && c <= 0xF0FF) {
+      // A symbol face's glyph by its private-use code.
+      if (formatDirty_) refreshFormat();
+      if (const char32_t mapped = symbolFaceChar(face_, std::uint8_t(c - 0xF000))) {
+        char buf[4];
+        outFaceless(std::string_view(buf, encodeUtf8(mapped, buf)));
+        return;
+      }
+    }
     outChar(c);
   }
 
@@ -618,9 +817,10 @@ class Reader {
   void finishField() {
     FieldState f = std::move(fields_.back());
     fields_.pop_back();
-    if (shown_ != f.shownAt || dest() != Dest::Body) return;
     std::string_view in = f.instruction;
     skipSpaces(in);
+    if (std::string_view link = in; takeKeyword(link, "HYPERLINK")) count(DroppedKind::Links);
+    if (shown_ != f.shownAt || dest() != Dest::Body) return;
     if (takeKeyword(in, "SYMBOL")) {
       if (const char32_t c = symbolFieldChar(in)) outChar(c);
     } else if (takeKeyword(in, "MACROBUTTON")) {
@@ -752,6 +952,7 @@ class Reader {
     fontDef_.name.clear();
     f.charset = fontDef_.hasCharset ? fontDef_.charset : 0;
     f.codePage = fontDefCodePage();
+    if (f.codePage == kCodePageSymbol) f.face = symbolFaceNamed(f.name);
     fonts_[fontDef_.id] = std::move(f);  // a repeated number: the last entry wins
     formatDirty_ = true;
   }
@@ -791,8 +992,10 @@ class Reader {
       f.fontName = font->name;
       f.charset = font->charset;
       codePage_ = &CodePage::get(font->codePage);
+      face_ = font->face;
     } else {
       codePage_ = &CodePage::get(docCodePage_);
+      face_ = SymbolFace::None;
     }
     f.halfPoints = s.halfPoints;
     f.bold = s.bold;
@@ -810,9 +1013,49 @@ class Reader {
   void flushPending() {
     if (formatDirty_) refreshFormat();
     decoded_.clear();
+    if (face_ != SymbolFace::None) {
+      flushSymbols();
+      return;
+    }
     codePage_->decodeAppend(pending_, decoded_);
     pending_.clear();
     out(decoded_);
+  }
+
+  // The glyphs of a symbol face that Unicode has a character for go out as that character,
+  // in no face of their own, since the symbol face draws them only by its private-use
+  // codes; the others keep the face and their code.
+  void flushSymbols() {
+    bool mapped = false;
+    auto emit = [this, &mapped] {
+      if (decoded_.empty()) return;
+      if (mapped) {
+        outFaceless(decoded_);
+      } else {
+        out(decoded_);
+      }
+      decoded_.clear();
+    };
+    for (char b : pending_) {
+      char32_t c = symbolFaceChar(face_, std::uint8_t(b));
+      if ((c != 0) != mapped) {
+        emit();
+        mapped = c != 0;
+      }
+      appendUtf8(decoded_, textChar(c ? c : codePage_->single(std::uint8_t(b))));
+    }
+    emit();
+    pending_.clear();
+  }
+
+  void outFaceless(std::string_view s) {
+    CharFormat face = format_;
+    format_.fontName.clear();
+    format_.charset = 0;
+    runMatches_ = false;
+    out(s);
+    format_ = std::move(face);
+    runMatches_ = false;
   }
 
   void outChar(char32_t c) {
@@ -822,6 +1065,8 @@ class Reader {
 
   void out(std::string_view s) {
     if (dest() != Dest::Body) return;
+    paragraphHasText_ = true;
+    if (tableOpen_) leaveTableUnlessInIt();
     if (highSurrogate_) {
       highSurrogate_ = 0;
       outChar(kReplacementChar);
@@ -860,6 +1105,7 @@ class Reader {
       outChar(kReplacementChar);
     }
     pendingTabs_ = 0;
+    paragraphHasText_ = false;
     endRun();
     sink_.reached(tok_.offset());
     sink_.endParagraph(paragraphAlignment_);
@@ -908,6 +1154,19 @@ class Reader {
   int footnotes_ = 0;
   std::uint64_t shown_ = 0;  // text bytes shown so far
   std::vector<FieldState> fields_;
+  SymbolFace face_ = SymbolFace::None;  // of the current format's font
+  bool paragraphHasText_ = false;
+
+  // What the document does not keep, counted as it is read.
+  DroppedContent dropped_;
+  bool tableOpen_ = false;
+  bool rowOpen_ = false;  // since a row's definition or cell, until its end
+  std::vector<ShapeState> shapes_;
+  int textBoxes_ = 0;     // open text boxes
+  std::size_t propertyDepth_ = 0;  // of the shape property being read; 0 when none
+  std::string propertyName_, propertyValue_;
+  std::size_t headerDepth_ = 0;  // of the header or footer being skipped; 0 when none
+  bool headerContent_ = false;
 
   bool damaged_ = false;
   std::size_t errorOffset_ = 0;

@@ -1,7 +1,9 @@
 // Tavelin's RTF reader: bytes in, the rich-text model out. Text, fonts, sizes, bold, italic,
 // underline, strike-out, colour and paragraph alignment are kept; tables become paragraphs
-// whose cells are separated by tabs; pictures, objects and every destination it does not know
-// are skipped whole. Damaged input loads as far as it can be read.
+// whose cells are separated by tabs; a text box's text stands where the box does, as
+// paragraphs of its own; pictures, objects and every destination it does not know are
+// skipped whole, and what a save would lose is counted. Damaged input loads as far as it
+// can be read.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "core/model/rich_text.h"
+#include "core/rtf/dropped_content.h"
 
 namespace tavelin {
 
@@ -23,6 +26,7 @@ struct RtfReadResult {
   Document document;
   std::size_t errorOffset = 0;  // the byte where the first damage was found
   std::string message;          // what was wrong, for the status line; empty when Ok
+  DroppedContent dropped;       // what the file holds that the document does not keep
 };
 
 // Inputs are read up to this size; the rest is dropped and the result marked Repaired.
