@@ -82,6 +82,21 @@ TEST_F(DroppedContentTest, SaveAsToANewNameWritesWithoutAsking) {
   EXPECT_FALSE(editor()->Modified());
 }
 
+// Save As onto the document's own file is a save over it: the overwrite question, then this one.
+TEST_F(DroppedContentTest, SaveAsOntoItsOwnFileAsksToo) {
+  const QString file = openAndMark();
+  const QByteArray before = read(file);
+  DialogAnswers answers;
+  answers.chooseFile(file);
+  answers.press("&Yes");  // OK to overwrite
+  answers.then(answerDropQuestion("Cancel"));
+  EXPECT_FALSE(window->FileSaveAs());
+  ASSERT_EQ(answers.seen().size(), 3u);
+  EXPECT_EQ(answers.seen()[2].text, kQuestion);
+  EXPECT_EQ(read(file), before);
+  EXPECT_TRUE(editor()->Modified());
+}
+
 // Save As... in the question saves elsewhere; Save writes over the file, after which the
 // document holds all the file does and the next save asks nothing.
 TEST_F(DroppedContentTest, TheAnswersSaveWhereTheySay) {

@@ -785,6 +785,14 @@ bool TMainForm::FileSaveAs() {
   if (SaveDialog->exec() != QDialog::Accepted || SaveDialog->selectedFiles().isEmpty()) return false;
   const QString name = SaveDialog->selectedFiles().first();
   if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return false;
+  // Saved as its own file again, the document removes what that file holds as a Save would.
+  if (QFileInfo(name) == QFileInfo(FDocumentName)) {
+    switch (askBeforeDropping(this, *Editor->document(), name)) {
+      case SaveChoice::Save: break;
+      case SaveChoice::SaveAs: return FileSaveAs();
+      case SaveChoice::Cancel: return false;
+    }
+  }
   WriteDocument(name);
   SetDocumentName(name);
   Editor->SetModified(false);
