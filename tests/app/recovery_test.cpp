@@ -54,7 +54,7 @@ class RecoveryTest : public WindowTest {
   // The record this window keeps, once it has written one that `holds`.
   std::optional<RecoveryRecord> waitForRecord(const std::function<bool(const RecoveryRecord&)>& holds = {}) {
     std::optional<RecoveryRecord> seen;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
           const QStringList r = records();
           if (r.size() != 1) return false;
@@ -251,7 +251,7 @@ TEST_F(RecoveryTest, ACopyThatCannotBeWrittenIsSaidOnceAndEditingGoesOn) {
       if (m.startsWith("No recovery copy")) hints << m;
     });
     cause([&] {
-      QTest::qWaitFor([&] { return !hints.isEmpty(); }, 20000);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !hints.isEmpty(); }, 20000));
       QTest::keyClicks(window->Editor, "more");
       QTest::qWait(2500);  // a second copy is due, and fails too
     });

@@ -19,6 +19,9 @@ namespace {
 
 // A slice of the snapshot reads blocks for this long before the events go on.
 constexpr qint64 kSliceNs = 4'000'000;
+// A document of up to this many paragraphs is copied at once before a risky
+// command, in well under a tenth of a second; a longer one in slices first.
+constexpr int kAtOnceParagraphs = 10000;
 
 std::atomic<int> copySerial{0};
 
@@ -69,6 +72,8 @@ void RecoveryKeeper::attach(QTextDocument* document) {
     else drop();
   });
   if (document->isModified()) changed();
+  // What waited was for the document that left.
+  if (!afterCopy_.empty()) runAfterCopy();
 }
 
 void RecoveryKeeper::setFile(const QString& path, const FileIdentity& identity) {
@@ -172,8 +177,33 @@ void RecoveryKeeper::written() {
     failing_ = true;
     emit failed(formatMessage(Texts::tr(kRecoveryWriteFailed), QString::fromStdString(systemErrorText(w->error))));
   }
-  if (!document_ || !document_->isModified()) drop();
+  if (!document_ || !document_->isModified()) {
+    drop();
+    return;
+  }
+  if (!afterCopy_.empty() && w->generation >= afterGeneration_) runAfterCopy();
+  if (!afterCopy_.empty()) startSnapshot();  // what waits needs the changes made during that write too
   else arm();
+}
+
+void RecoveryKeeper::runAfterCopy() {
+  const std::vector<std::function<void()>> waiting = std::move(afterCopy_);
+  afterCopy_.clear();
+  for (const auto& next : waiting) next();
+}
+
+void RecoveryKeeper::keepThen(std::function<void()> next) {
+  const bool due = document_ && document_->isModified() && (schedule_.dueAt() || taking_);
+  if (!due && !writer_) return next();
+  if (document_ && document_->blockCount() <= kAtOnceParagraphs) {
+    keepNow();
+    return next();
+  }
+  afterCopy_.push_back(std::move(next));
+  // The copy being taken holds every change up to its end; one being written
+  // holds them only when nothing changed since it was taken.
+  afterGeneration_ = generation_ + (taking_ || due ? 1 : 0);
+  if (!taking_ && !writer_) startSnapshot();
 }
 
 void RecoveryKeeper::waitForWrite() {
@@ -206,6 +236,8 @@ void RecoveryKeeper::drop() {
   }
   if (!folder_.empty()) removeCopy(folder_, id_);
   copy_.clear();
+  // Nothing is left to keep before what waited.
+  if (!afterCopy_.empty()) runAfterCopy();
 }
 
 }  // namespace tavelin

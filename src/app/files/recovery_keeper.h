@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,12 @@ class RecoveryKeeper : public QObject {
   void attach(QTextDocument* document);
   // The file the document saves to (empty for an untitled one), as it was opened or last saved.
   void setFile(const QString& path, const FileIdentity& identity);
-  // Takes and writes the copy at once, and waits for it, when changes wait for
-  // one: before something the program knows may end it.
+  // Takes and writes the copy at once, and waits for it, when changes wait for one.
   void keepNow();
+  // Runs `next` once every change so far is in a copy on disk: before something
+  // the program knows may end it. A short document's copy is written at once; a
+  // long one's is taken in slices as usual, and `next` waits for it.
+  void keepThen(std::function<void()> next);
   // The changes are saved or dropped: the copy goes.
   void drop();
   // The copy's record, when one is on disk (for a look from outside).
@@ -78,6 +82,10 @@ class RecoveryKeeper : public QObject {
   struct Write;
   std::shared_ptr<Write> write_;
   bool failing_ = false;
+  // What waits for the copy of generation afterGeneration_ to be on disk.
+  std::vector<std::function<void()>> afterCopy_;
+  int afterGeneration_ = 0;
+  void runAfterCopy();
 };
 
 }  // namespace tavelin

@@ -944,8 +944,9 @@ void TMainForm::FileExportWords() {
   if (!choice) return;
   const QString name = askExportFile(this);
   if (name.isEmpty()) return;
-  recovery_->keepNow();
-  writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique));
+  recovery_->keepThen([this, name, choice] {
+    run([&] { writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique)); });
+  });
 }
 
 void TMainForm::FileNewSheetFromUnmarked() {
@@ -1184,10 +1185,13 @@ void TMainForm::followCaret() {
 }
 
 void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
+  // A compositor may drop the window over a frame change: the unsaved work is on disk first.
+  recovery_->keepThen([this, frame, stayOnTop] { run([&] { changeFrame(frame, stayOnTop); }); });
+}
+
+void TMainForm::changeFrame(Frame frame, bool stayOnTop) {
   // The editor lives on through a frame change: the document, its marks, the
   // caret, the selection and the view are untouched; only the inside's place is kept.
-  // A compositor may drop the window over a frame change: the unsaved work is on disk first.
-  recovery_->keepNow();
   // The window takes keys, so it is on screen whatever minimized state Qt still
   // holds from before the window manager restored it.
   const Qt::WindowStates shown = windowState() & ~Qt::WindowMinimized;
@@ -1237,8 +1241,7 @@ void TMainForm::FilePrint() {
   QPrintDialog dialog(&printer_, this);
   dialog.setObjectName("PrintDialog");
   if (dialog.exec() != QDialog::Accepted) return;
-  recovery_->keepNow();
-  printDocument(*Editor->document(), printer_, FDocumentName);
+  recovery_->keepThen([this] { run([this] { printDocument(*Editor->document(), printer_, FDocumentName); }); });
 }
 
 void TMainForm::FilePrintSetupExecute() {
@@ -1256,9 +1259,12 @@ void TMainForm::FileExportPdf() {
   if (PdfDialog->exec() != QDialog::Accepted || PdfDialog->selectedFiles().isEmpty()) return;
   const QString name = PdfDialog->selectedFiles().first();
   if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return;
-  recovery_->keepNow();
-  if (!writePdf(*Editor->document(), name, document.fileName(), QPageSize(paperOf(QLocale().territory()))))
-    throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()));
+  recovery_->keepThen([this, name, title = document.fileName()] {
+    run([&] {
+      if (!writePdf(*Editor->document(), name, title, QPageSize(paperOf(QLocale().territory()))))
+        throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()));
+    });
+  });
 }
 
 }  // namespace tavelin

@@ -173,6 +173,7 @@ class TMainForm : public QMainWindow {
   void loadDocument(const std::string& bytes);
   std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
   void applyFrame(Frame frame, bool stayOnTop);
+  void changeFrame(Frame frame, bool stayOnTop);
   void keepView(const std::function<void()>& change);
   void followCaret();
   void requirePrinter();
