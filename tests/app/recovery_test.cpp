@@ -134,6 +134,47 @@ TEST_F(RecoveryTest, NoToTheSaveQuestionAndAnUnchangedCloseLeaveNoCopy) {
   }
 }
 
+TEST_F(RecoveryTest, ACommandThatMayEndTheProgramKeepsTheCopyFirst) {
+  const std::pair<const char*, std::function<void(TMainForm&)>> commands[] = {
+      {"a frame change", [](TMainForm& w) { w.ViewTitle->trigger(); }},
+      {"an export as PDF", [this](TMainForm& w) {
+         DialogAnswers answers;
+         answers.chooseFile(path("sheet.pdf"));
+         w.FileExportPdfCmd->trigger();
+       }},
+  };
+  for (const auto& [name, command] : commands) {
+    SCOPED_TRACE(name);
+    makeWindow();
+    QTest::keyClicks(window->Editor, "abate aberrant");
+    // Long before the quiet time ends.
+    command(*window);
+    ASSERT_EQ(records().size(), 1u);
+    const FoundCopy copy = copies()[0];
+    EXPECT_EQ(copy.record->counts[WordMark::Unmarked], 2);
+    window->Editor->SetModified(false);
+  }
+}
+
+// A long document's copy is taken between events; the frame change waits for it.
+TEST_F(RecoveryTest, ALongDocumentsFrameChangeComesOnceItsCopyIsOnDisk) {
+  QString lines;
+  for (int i = 0; i < 12000; ++i) lines += "abate aberrant\n";
+  window->Editor->setPlainText(lines);
+  window->Editor->document()->setModified(true);
+  window->ViewTitle->trigger();
+  bool copyFirst = false;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        if (!(window->windowFlags() & Qt::FramelessWindowHint)) return false;
+        copyFirst = records().size() == 1;
+        return true;
+      },
+      20000));
+  EXPECT_TRUE(copyFirst);
+  EXPECT_EQ(copies()[0].record->counts[WordMark::Unmarked], 24000);
+}
+
 TEST_F(RecoveryTest, RecoverOpensTheCopyUnderItsOwnNameAndSaveWritesThere) {
   const QString file = write("week.rtf", QByteArray::fromStdString(writeRtf(markedSheet(0))));
   leaveCopy("gone-1", file, 3, goneProcess());

@@ -45,7 +45,13 @@ RecoveryKeeper::RecoveryKeeper(QObject* parent)
   connect(&slices_, &QTimer::timeout, this, [this] { slice(); });
 }
 
-RecoveryKeeper::~RecoveryKeeper() { waitForWrite(); }
+RecoveryKeeper::~RecoveryKeeper() {
+  // The copy stays as the write leaves it: a window that goes without its close keeps its work.
+  if (writer_) {
+    writer_->wait();
+    delete writer_;
+  }
+}
 
 void RecoveryKeeper::attach(QTextDocument* document) {
   if (document_) disconnect(document_, nullptr, this, nullptr);
