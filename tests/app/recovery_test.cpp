@@ -203,6 +203,31 @@ TEST_F(RecoveryTest, RecoverOpensTheCopyUnderItsOwnNameAndSaveWritesThere) {
   EXPECT_EQ(records(), QStringList());
 }
 
+TEST_F(RecoveryTest, EachRecoveredDocumentHasAWindowOfItsOwn) {
+  leaveCopy("gone-1", path("monday.rtf"), 1, goneProcess());
+  leaveCopy("gone-2", path("tuesday.rtf"), 2, goneProcess());
+  {
+    DialogAnswers answers;
+    answers.press("Recover");
+    startAgain(answers);
+  }
+  QMap<QString, qint64> known;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* form = qobject_cast<TMainForm*>(w); form && form->isVisible()) {
+      EXPECT_TRUE(form->Editor->Modified());
+      known[QFileInfo(form->DocumentName()).fileName()] =
+          countMarks(documentFromText(*form->Editor->document()))[WordMark::Known];
+      if (form != window.get()) {
+        form->Editor->SetModified(false);
+        form->close();
+      }
+    }
+  EXPECT_EQ(known, (QMap<QString, qint64>{{"monday.rtf", 1}, {"tuesday.rtf", 2}}));
+  QApplication::processEvents();
+  // Each window kept a copy of its own; the one closed took its copy along.
+  EXPECT_EQ(records().size(), 1u);
+}
+
 TEST_F(RecoveryTest, SavingARecoveredDocumentAsksWhenItsFileMovedOnSince) {
   const QString file = write("week.rtf", QByteArray::fromStdString(writeRtf(markedSheet(0))));
   // The copy's record knows the file as it was then; the file has moved on.
