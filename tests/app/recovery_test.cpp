@@ -105,7 +105,7 @@ TEST_F(RecoveryTest, AConvertedSheetIsKeptWithItsMarksUntilItIsSaved) {
   EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList());
 }
 
-TEST_F(RecoveryTest, NoToTheSaveQuestionAndAnUnchangedCloseLeaveNoCopy) {
+TEST_F(RecoveryTest, NoToTheSaveQuestionAReloadAndAnUnchangedCloseLeaveNoCopy) {
   const std::pair<const char*, std::function<void(TMainForm&)>> ways[] = {
       {"No, then a new document", [](TMainForm& w) {
          DialogAnswers answers;
@@ -121,6 +121,12 @@ TEST_F(RecoveryTest, NoToTheSaveQuestionAndAnUnchangedCloseLeaveNoCopy) {
       {"the change undone, then the close", [](TMainForm& w) {
          w.Editor->undo();
          w.close();
+       }},
+      {"Yes to a reload of the file another program changed", [this](TMainForm& w) {
+         DialogAnswers answers;
+         answers.press("&Yes");
+         write("doc.rtf", "{\\rtf1 another program's text\\par}");
+         EXPECT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered() && !w.Editor->Modified(); }, 10000));
        }},
   };
   for (const auto& [name, end] : ways) {

@@ -77,7 +77,10 @@ void RecoveryKeeper::attach(QTextDocument* document) {
     if (modified) changed();
     else drop();
   });
+  // A document that comes without unsaved changes (opened, reloaded, new) ends
+  // the copy of the one before, whose changes were saved or let go.
   if (document->isModified()) changed();
+  else drop();
   // What waited was for the document that left.
   if (!afterCopy_.empty()) runAfterCopy();
 }
