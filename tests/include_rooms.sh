@@ -13,6 +13,7 @@ declare -A allowed=(
   [core/rtf]="core/model core/text"
   [core/sheets]="core/model core/text core/rtf"
   [core/files]="core/model core/text core/rtf"
+  [core/recovery]="core/model core/text core/rtf core/sheets core/files"
   [app/common]=""
   [app/document]="core/*"
   [app/output]="core/* app/common app/document"

@@ -582,5 +582,37 @@
         <source>%1 links</source>
         <translation>%1 个链接</translation>
     </message>
+    <message>
+        <source>Tavelin closed before these documents were saved:</source>
+        <translation>Tavelin 在保存以下文档之前关闭了：</translation>
+    </message>
+    <message>
+        <source>These recovery copies are damaged and are kept in %s:</source>
+        <translation>以下恢复副本已损坏，保留在 %s 中：</translation>
+    </message>
+    <message>
+        <source>No recovery copy of your changes can be written: %s</source>
+        <translation>无法写入您所做更改的恢复副本：%s</translation>
+    </message>
+    <message>
+        <source>Reloaded: %s was changed by another program.</source>
+        <translation>已重新载入：%s 已被其他程序更改。</translation>
+    </message>
+    <message>
+        <source>%s has been changed by another program. Reload it and lose your changes?</source>
+        <translation>%s 已被其他程序更改。要重新载入并放弃您的更改吗？</translation>
+    </message>
+    <message>
+        <source>Recover</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Discard</source>
+        <translation>丢弃</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>以后再说</translation>
+    </message>
 </context>
 </TS>

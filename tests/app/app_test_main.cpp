@@ -17,6 +17,10 @@ int main(int argc, char** argv) {
     runtimeDir.emplace();
     if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
   }
+  // Recovery copies and whatever else the program keeps for itself go to a
+  // folder of this run's own, never into the learner's home.
+  QTemporaryDir stateDir;
+  if (stateDir.isValid()) qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tavelin 2.0");
   // Settings the tests write go to a folder of this test program's own, never to

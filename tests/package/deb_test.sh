@@ -142,7 +142,8 @@ wait "$pid" 2>/dev/null
 [ -n "$title" ] && echo "window: $title"
 SCRIPT
 chmod +x "$work/start.sh"
-shown=$(TAVELIN_LOG=$work/tavelin.log timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
+# The learner's own recovery copies would bring a question before the sheet opens.
+shown=$(XDG_STATE_HOME=$work/state TAVELIN_LOG=$work/tavelin.log timeout 60 xvfb-run -a -s "-screen 0 1024x768x24" \
           "$work/start.sh" "$program" "${args[@]}") || true
 [ -n "$shown" ] || { cat "$work/tavelin.log"; fail "no window from Exec=$exec_line"; }
 echo "$shown"

@@ -34,6 +34,15 @@ inline const char* const kParagraphTooLong =
     QT_TRANSLATE_NOOP("Tavelin", "One of its paragraphs has more than %1 characters.");
 inline const char* const kNotAnInteger = QT_TRANSLATE_NOOP("Tavelin", "'%s' is not a valid integer value");
 inline const char* const kClearMarks = QT_TRANSLATE_NOOP("Tavelin", "Clear all marks?");
+inline const char* const kRecoveryQuestion =
+    QT_TRANSLATE_NOOP("Tavelin", "Tavelin closed before these documents were saved:");
+inline const char* const kRecoveryDamaged =
+    QT_TRANSLATE_NOOP("Tavelin", "These recovery copies are damaged and are kept in %s:");
+inline const char* const kRecoveryWriteFailed =
+    QT_TRANSLATE_NOOP("Tavelin", "No recovery copy of your changes can be written: %s");
+inline const char* const kReloaded = QT_TRANSLATE_NOOP("Tavelin", "Reloaded: %s was changed by another program.");
+inline const char* const kChangedOutside =
+    QT_TRANSLATE_NOOP("Tavelin", "%s has been changed by another program. Reload it and lose your changes?");
 
 // The question before a save over a file would remove what the editor does not keep: the
 // sentence, one for a single thing and one for more, around a list of counted kinds.

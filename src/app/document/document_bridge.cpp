@@ -428,6 +428,19 @@ Paragraph paragraphFromBlock(const QTextBlock& block) {
   return p;
 }
 
+struct ParagraphReader::State {
+  ModelFormats formats;
+};
+
+ParagraphReader::ParagraphReader(const QTextDocument& doc) : d_(new State{ModelFormats(doc)}) {}
+ParagraphReader::~ParagraphReader() = default;
+
+Paragraph ParagraphReader::read(const QTextBlock& block) {
+  Paragraph p;
+  readBlock(p, block, block.text(), d_->formats);
+  return p;
+}
+
 void fillWithLines(QTextDocument& out, const std::vector<std::string>& utf8Lines,
                    const QTextCharFormat& format, bool endWithEmptyLine) {
   fillWithLines(

@@ -58,6 +58,21 @@ void forEachParagraph(const QTextDocument& doc, const std::function<void(const P
 // One block read back as a paragraph, as documentFromText reads it.
 Paragraph paragraphFromBlock(const QTextBlock& block);
 
+// Reads blocks of one document as paragraphs, as documentFromText does, one
+// block at a time: for a walk over a long document in slices between edits.
+class ParagraphReader {
+ public:
+  explicit ParagraphReader(const QTextDocument& doc);
+  ~ParagraphReader();
+  ParagraphReader(const ParagraphReader&) = delete;
+  ParagraphReader& operator=(const ParagraphReader&) = delete;
+  Paragraph read(const QTextBlock& block);
+
+ private:
+  struct State;
+  std::unique_ptr<State> d_;
+};
+
 // A Qt string's UTF-16 units, as the core's text functions take them.
 inline std::u16string_view utf16Of(const QString& s) {
   return {reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size())};

@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
   tavelin::TMainForm MainForm(arguments);
+  MainForm.offerRecoveryOnFirstShow();
   MainForm.show();
   return app.exec();
 }

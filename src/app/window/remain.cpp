@@ -42,6 +42,8 @@
 #include "app/common/messages.h"
 #include "app/files/dropped_content.h"
 #include "app/files/file_dialog.h"
+#include "app/files/file_watch.h"
+#include "app/files/recovery_keeper.h"
 #include "app/document/font_names.h"
 #include "app/window/icons.h"
 #include "app/files/load_progress.h"
@@ -472,6 +474,14 @@ void TMainForm::createStatusBar() {
   connect(progress_, &WordProgress::countsChanged, this, [this] { Panel3->setText(progressText(progress_->counts())); });
   connect(Editor, &TRichEdit::documentReplaced, this, [this] { progress_->attach(Editor->document()); });
   progress_->attach(Editor->document());
+  recovery_ = new RecoveryKeeper(this);
+  connect(Editor, &TRichEdit::documentReplaced, this, [this] { recovery_->attach(Editor->document()); });
+  recovery_->attach(Editor->document());
+  connect(recovery_, &RecoveryKeeper::failed, this, &TMainForm::ShowHint);
+  watch_ = new FileWatch(this);
+  connect(watch_, &FileWatch::changed, this, [this] { run([this] { FileChangedOutside(); }); });
+  // A file removed under the window is saved again from the window's text.
+  connect(watch_, &FileWatch::gone, this, [this] { Editor->SetModified(true); });
 }
 
 void TMainForm::FormCreate() {
@@ -522,11 +532,14 @@ void TMainForm::showEvent(QShowEvent* e) {
   firstShow_ = false;
   ViewDefinitions->setChecked(Definitions->restoreState(*this));
   followCaret();
-  if (arguments_.isEmpty()) return;
-  const QString first = arguments_.first();
-  if (!isRegularFile(first.toStdString())) return;
+  const QString first = arguments_.isEmpty() ? QString() : arguments_.first();
+  const bool openFirst = !first.isEmpty() && isRegularFile(first.toStdString());
+  if (!openFirst && !offerRecovery_) return;
   // After the window is on screen, so the notice and error boxes have it as their parent.
-  QTimer::singleShot(0, this, [this, first] { run([this, first] { OpenDocument(first); }); });
+  QTimer::singleShot(0, this, [this, first, openFirst] {
+    if (offerRecovery_) run([this] { RecoverDocuments(); });
+    if (openFirst) run([this, first] { OpenDocument(first); });
+  });
 }
 
 void TMainForm::resizeEvent(QResizeEvent* e) {
@@ -536,6 +549,7 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
 
 void TMainForm::closeEvent(QCloseEvent* e) {
   if (FormCloseQuery()) {
+    recovery_->drop();
     Definitions->saveState();
     e->accept();
   } else {
@@ -645,6 +659,7 @@ void TMainForm::OpenDocument(const QString& fileName) {
     withinEditorLimits(fileName, [&] { loadDocument(bytes); });
     SetDocumentName(fileName);
     FDiskIdentity = identity;
+    noteDocumentFile(fileName);
     Editor->setFocus();
     Editor->SetModified(false);
     ShowModifiedState(false);
@@ -670,6 +685,7 @@ void TMainForm::openAsWordList(const std::string& bytes) {
   Editor->SetSelection(0, 0);
   SetDocumentName(Texts::tr(kUntitled));
   FDiskIdentity = {};
+  noteDocumentFile({});
   Editor->setFocus();
   Editor->SetModified(true);
   ShowModifiedState(true);
@@ -751,6 +767,7 @@ void TMainForm::QuerySaveChanges() {
       if (!FileSave()) throw SilentAbort{};
       return;
     case Answer::No:
+      recovery_->drop();
       return;
     case Answer::Cancel:
       throw SilentAbort{};
@@ -761,6 +778,7 @@ void TMainForm::FileNew() {
   QuerySaveChanges();
   SetDocumentName(Texts::tr(kUntitled));
   FDiskIdentity = {};
+  noteDocumentFile({});
   Editor->Clear();
   Editor->SetModified(false);
   ShowModifiedState(false);
@@ -804,6 +822,61 @@ void TMainForm::WriteDocument(const QString& fileName) {
   FDiskIdentity = writeDocumentFile(fileName, writeRtf(documentFromText(*Editor->document())));
   // The file written holds what the document does, so a later save removes nothing.
   forgetDroppedContent(*Editor->document());
+  noteDocumentFile(fileName);
+}
+
+void TMainForm::noteDocumentFile(const QString& fileName) {
+  recovery_->setFile(fileName, FDiskIdentity);
+  watch_->follow(fileName, FDiskIdentity);
+}
+
+void TMainForm::RecoverDocuments() {
+  // The first copy takes this window unless a file named to it comes; each other copy gets one of its own.
+  bool here = arguments_.isEmpty();
+  offerRecoveryCopies(this, [this, &here](const RecoveredCopy& copy) {
+    TMainForm* window = here ? this : new TMainForm;
+    here = false;
+    if (window == this) return OpenRecovered(copy);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    try {
+      window->OpenRecovered(copy);
+    } catch (...) {
+      window->close();
+      throw;
+    }
+  });
+}
+
+void TMainForm::OpenRecovered(const RecoveredCopy& copy) {
+  const QString name = copy.fileName.isEmpty() ? Texts::tr(kUntitled) : copy.fileName;
+  withinEditorLimits(name, [&] { loadDocument(copy.bytes); });
+  SetDocumentName(name);
+  // Save writes to the document's own file, and asks first when that file moved on since.
+  FDiskIdentity = copy.identity;
+  noteDocumentFile(copy.fileName);
+  Editor->SetModified(true);
+  ShowModifiedState(true);
+  FDocumentTouched = true;
+  // This window's own copy is on disk before the old one goes.
+  recovery_->keepNow();
+  SelectionChange();
+}
+
+void TMainForm::FileChangedOutside() {
+  if (Editor->Modified() && !confirmYesOrNo(this, formatMessage(Texts::tr(kChangedOutside), FDocumentName))) return;
+  const int caret = Editor->SelectionStart();
+  const int scroll = Editor->verticalScrollBar()->value();
+  FileIdentity identity;
+  const std::string bytes = readDocumentBytes(FDocumentName, &identity);
+  withinEditorLimits(FDocumentName, [&] { loadDocument(bytes); });
+  FDiskIdentity = identity;
+  noteDocumentFile(FDocumentName);
+  Editor->SetModified(false);
+  ShowModifiedState(false);
+  Editor->SetSelection(std::min(caret, Editor->document()->characterCount() - 1), 0);
+  Editor->verticalScrollBar()->setValue(scroll);
+  ShowHint(formatMessage(Texts::tr(kReloaded), QFileInfo(FDocumentName).fileName()));
 }
 
 // ---- commands of the Edit and Help menus ----
@@ -871,7 +944,9 @@ void TMainForm::FileExportWords() {
   if (!choice) return;
   const QString name = askExportFile(this);
   if (name.isEmpty()) return;
-  writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique));
+  recovery_->keepThen([this, name, choice] {
+    run([&] { writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique)); });
+  });
 }
 
 void TMainForm::FileNewSheetFromUnmarked() {
@@ -1110,6 +1185,11 @@ void TMainForm::followCaret() {
 }
 
 void TMainForm::applyFrame(Frame frame, bool stayOnTop) {
+  // A compositor may drop the window over a frame change: the unsaved work is on disk first.
+  recovery_->keepThen([this, frame, stayOnTop] { run([&] { changeFrame(frame, stayOnTop); }); });
+}
+
+void TMainForm::changeFrame(Frame frame, bool stayOnTop) {
   // The editor lives on through a frame change: the document, its marks, the
   // caret, the selection and the view are untouched; only the inside's place is kept.
   // The window takes keys, so it is on screen whatever minimized state Qt still
@@ -1161,7 +1241,7 @@ void TMainForm::FilePrint() {
   QPrintDialog dialog(&printer_, this);
   dialog.setObjectName("PrintDialog");
   if (dialog.exec() != QDialog::Accepted) return;
-  printDocument(*Editor->document(), printer_, FDocumentName);
+  recovery_->keepThen([this] { run([this] { printDocument(*Editor->document(), printer_, FDocumentName); }); });
 }
 
 void TMainForm::FilePrintSetupExecute() {
@@ -1179,8 +1259,12 @@ void TMainForm::FileExportPdf() {
   if (PdfDialog->exec() != QDialog::Accepted || PdfDialog->selectedFiles().isEmpty()) return;
   const QString name = PdfDialog->selectedFiles().first();
   if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return;
-  if (!writePdf(*Editor->document(), name, document.fileName(), QPageSize(paperOf(QLocale().territory()))))
-    throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()));
+  recovery_->keepThen([this, name, title = document.fileName()] {
+    run([&] {
+      if (!writePdf(*Editor->document(), name, title, QPageSize(paperOf(QLocale().territory()))))
+        throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()));
+    });
+  });
 }
 
 }  // namespace tavelin

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/editor/rich_edit.h"
+#include "app/files/recovery_question.h"
 #include "core/files/file_identity.h"
 #include "app/panels/word_progress.h"
 
@@ -28,6 +29,8 @@ class QToolButton;
 namespace tavelin {
 
 class TDefinitionsPanel;
+class RecoveryKeeper;
+class FileWatch;
 
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
@@ -70,6 +73,10 @@ class TMainForm : public QMainWindow {
   void EditorMouseUp();
   // The file the editor's content is written to, as RTF; throws UserError.
   void WriteDocument(const QString& fileName);
+  // A recovered copy as a modified document under its own file's name.
+  void OpenRecovered(const RecoveredCopy& copy);
+  // The start-up question about recovery copies comes before the window's first file.
+  void offerRecoveryOnFirstShow() { offerRecovery_ = true; }
 
   const QString& DocumentName() const { return FDocumentName; }
   bool DocumentTouched() const { return FDocumentTouched; }
@@ -166,10 +173,15 @@ class TMainForm : public QMainWindow {
   void loadDocument(const std::string& bytes);
   std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
   void applyFrame(Frame frame, bool stayOnTop);
+  void changeFrame(Frame frame, bool stayOnTop);
   void keepView(const std::function<void()>& change);
   void followCaret();
   void requirePrinter();
   void run(const std::function<void()>& handler);
+  void RecoverDocuments();
+  void FileChangedOutside();
+  // Tells the recovery copy and the file watch which file the document is (empty: none).
+  void noteDocumentFile(const QString& fileName);
 
   QStringList arguments_;
   bool firstShow_ = true;
@@ -178,6 +190,9 @@ class TMainForm : public QMainWindow {
   bool canPaste_ = false;
   QPrinter printer_;
   WordProgress* progress_ = nullptr;
+  RecoveryKeeper* recovery_ = nullptr;
+  FileWatch* watch_ = nullptr;
+  bool offerRecovery_ = false;
 
   std::uint32_t FLastMouseUpTick = 0;
   bool FDocumentTouched = false;

@@ -24,6 +24,7 @@ struct FileIdentity {
   // or a change within the same tick): then the content decides.
   bool byContent = false;
   std::uint64_t contentHash = 0;
+  bool operator==(const FileIdentity&) const = default;
 };
 
 enum class DiskState {
