@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     runtimeDir.emplace();
     if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
   }
+  // Nor does the journal of saves go to the learner's state folder.
+  QTemporaryDir stateDir;
+  qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));
   QApplication app(argc, argv);
   QApplication::setApplicationName("Tavelin 2.0");
   // Settings the tests write go to a folder of this test program's own, never to

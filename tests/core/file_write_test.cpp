@@ -20,6 +20,7 @@
 #include "core/files/io_errors.h"
 #include "core/files/save_journal.h"
 #include "../file_rights.h"
+#include "../stopped_write.h"
 
 namespace tavelin {
 namespace {
@@ -409,35 +410,12 @@ TEST_F(FileWriteTest, WhatARenameCannotKeepIsWrittenInPlace) {
 
 // ---- a write in place stopped half way, and the next start
 
-WriteStep gStopAt;
-int gStopPipe = -1;
-
-// Ends the program at the step, as a kill would; or, with a pipe, tells it and waits to be killed.
-void stopAtStep(WriteStep step) {
-  if (step != gStopAt) return;
-  if (gStopPipe < 0) ::_exit(0);
-  [[maybe_unused]] const ssize_t told = ::write(gStopPipe, "x", 1);
-  for (;;) ::pause();
-}
-
 pid_t startStoppedWrite(WriteStep step, const Interface& i, const std::string& file, const std::string& text,
                         int pipe = -1) {
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    gStopAt = step;
-    gStopPipe = pipe;
-    setWriteStepHook(stopAtStep);
-    i.write(file, text);
-    ::_exit(1);  // it went through: the step was never reached
-  }
-  return pid;
+  return testing::startStoppedWrite(step, [&] { i.write(file, text); }, pipe);
 }
 
-int waitFor(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testing::waitFor;
 
 TEST_F(FileWriteTest, AWriteInPlaceStoppedAtAnyStepIsWholeAfterTheNextStart) {
   std::string old, text;

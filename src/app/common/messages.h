@@ -34,6 +34,16 @@ inline const char* const kParagraphTooLong =
     QT_TRANSLATE_NOOP("Tavelin", "One of its paragraphs has more than %1 characters.");
 inline const char* const kNotAnInteger = QT_TRANSLATE_NOOP("Tavelin", "'%s' is not a valid integer value");
 inline const char* const kClearMarks = QT_TRANSLATE_NOOP("Tavelin", "Clear all marks?");
+inline const char* const kReplaceEditedDocument =
+    QT_TRANSLATE_NOOP("Tavelin", "%s is the document you are editing. Replace it with a word list?");
+inline const char* const kSaveInterrupted =
+    QT_TRANSLATE_NOOP("Tavelin",
+                      "The last save of %s was interrupted and the file may be damaged. Restore the version from "
+                      "before that save?");
+inline const char* const kRestore = QT_TRANSLATE_NOOP("Tavelin", "Restore");
+inline const char* const kKeepAsItIs = QT_TRANSLATE_NOOP("Tavelin", "Keep As It Is");
+inline const char* const kLater = QT_TRANSLATE_NOOP("Tavelin", "Later");
+inline const char* const kCannotRestore = QT_TRANSLATE_NOOP("Tavelin", "Cannot restore %s");
 
 // The question before a save over a file would remove what the editor does not keep: the
 // sentence, one for a single thing and one for more, around a list of counted kinds.

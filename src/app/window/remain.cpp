@@ -48,6 +48,7 @@
 #include "app/output/pdf_export.h"
 #include "app/output/printing.h"
 #include "app/window/reabout.h"
+#include "app/files/interrupted_saves.h"
 #include "app/files/saving.h"
 #include "app/common/translation.h"
 #include "app/panels/export_words_dialog.h"
@@ -522,11 +523,13 @@ void TMainForm::showEvent(QShowEvent* e) {
   firstShow_ = false;
   ViewDefinitions->setChecked(Definitions->restoreState(*this));
   followCaret();
-  if (arguments_.isEmpty()) return;
-  const QString first = arguments_.first();
-  if (!isRegularFile(first.toStdString())) return;
-  // After the window is on screen, so the notice and error boxes have it as their parent.
-  QTimer::singleShot(0, this, [this, first] { run([this, first] { OpenDocument(first); }); });
+  const QString first = arguments_.isEmpty() ? QString() : arguments_.first();
+  // After the window is on screen, so the question, notice and error boxes have it as
+  // their parent; a save that was interrupted is put right before any file opens.
+  QTimer::singleShot(0, this, [this, first] {
+    run([this] { offerInterruptedSaves(this); });
+    if (!first.isEmpty() && isRegularFile(first.toStdString())) run([this, first] { OpenDocument(first); });
+  });
 }
 
 void TMainForm::resizeEvent(QResizeEvent* e) {
@@ -870,7 +873,8 @@ void TMainForm::FileExportWords() {
   const auto choice = askExportWords(this);
   if (!choice) return;
   const QString name = askExportFile(this);
-  if (name.isEmpty()) return;
+  if (name.isEmpty() || !mayExportOnto(this, name, FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName))
+    return;
   writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique));
 }
 
@@ -1179,8 +1183,9 @@ void TMainForm::FileExportPdf() {
   if (PdfDialog->exec() != QDialog::Accepted || PdfDialog->selectedFiles().isEmpty()) return;
   const QString name = PdfDialog->selectedFiles().first();
   if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return;
-  if (!writePdf(*Editor->document(), name, document.fileName(), QPageSize(paperOf(QLocale().territory()))))
-    throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()));
+  QString reason;
+  if (!writePdf(*Editor->document(), name, document.fileName(), QPageSize(paperOf(QLocale().territory())), &reason))
+    throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()), reason);
 }
 
 }  // namespace tavelin
