@@ -41,8 +41,9 @@ state_of() {
 # A random delay in seconds, up to $1 milliseconds.
 random_delay() { local ms=$((RANDOM * 32768 + RANDOM)); ms=$((ms % $1)); printf '%d.%03d' $((ms / 1000)) $((ms % 1000)); }
 
-# Whether a save is under way: its folder in the journal.
-saving() { compgen -G "$journal/save-*" >/dev/null; }
+# Whether a save is overwriting the file: its entry in the journal, written
+# just before the first byte of the file and removed after its last.
+saving() { compgen -G "$journal/save-*/entry" >/dev/null; }
 # Waits up to $1 seconds for a save to begin; true when it did.
 wait_for_save() {
   local until=$(($(date +%s%N) + $1 * 1000000000))
@@ -61,7 +62,7 @@ nap() { read -r -t "$1" -u "$nap_fd" _ || true; }
 declare -A seen=() after=()
 count() { seen[$1]=$((${seen[$1]:-0} + 1)); }
 
-# ---- the command line: tavelin-sheet -o SHEET, killed while its write is under way
+# ---- the command line: tavelin-sheet -o SHEET, killed while it overwrites the sheet
 prepare() {
   cp "$work/old.rtf" "$work/sheet.rtf"
   rm -f "$work/other-name.rtf"
@@ -97,7 +98,7 @@ for ((i = 1; i <= cli_kills; i++)); do
   rm -f "$work"/*.tmp-*
 done
 
-# ---- the window: open the sheet, type, Ctrl+S, killed 0 to 1500 ms after the save began
+# ---- the window: open the sheet, type, Ctrl+S, killed while the save overwrites the sheet
 if [ "$window_kills" -gt 0 ]; then
   for tool in Xvfb openbox xdotool; do
     command -v $tool >/dev/null || { echo "needs $tool for the window's kills" >&2; exit 1; }
@@ -142,7 +143,7 @@ if [ "$window_kills" -gt 0 ]; then
     prepare
     read -r pid id < <(start_window_and_type) || { failures=$((failures + 1)); continue; }
     xdotool key --window "$id" ctrl+s
-    # The kill comes while the save writes: after its journal appears.
+    # The kill comes while the save overwrites the file: after its journal entry appears.
     wait_for_save 60
     nap "$(random_delay $((window_ms + 2)))"
     kill -KILL "$pid"; wait "$pid" 2>/dev/null

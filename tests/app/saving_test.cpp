@@ -266,52 +266,63 @@ TEST_F(SavingTest, AnInterruptedSaveIsOfferedBackAtTheNextStart) {
   QByteArray old = "{\\rtf1 ";
   while (old.size() < 200'000) old += "the learner's old text ";
   old += "}";
+  const QByteArray text = "{\\rtf1 " + QByteArray(150'000, 'n') + "}";
   const QString file = path("doc.rtf");
   const QString other = path("other name.rtf");
   const struct {
-    const char* button;
-    bool restored;  // else the torn text stays
+    WriteStep step;
+    const char* button;       // nullptr: nothing to ask, the file is whole
+    const QByteArray* whole;  // what every name holds after the start; nullptr: the torn text
     bool askedAgain;
-  } cases[] = {{"Restore", true, false}, {"Keep As It Is", false, false}, {"Later", false, true}};
+  } cases[] = {
+      {WriteStep::Copied, nullptr, &old, false},
+      {WriteStep::Overwriting, "Restore", &old, false},
+      {WriteStep::Overwriting, "Keep As It Is", nullptr, false},
+      {WriteStep::Overwriting, "Later", nullptr, true},
+      {WriteStep::Overwritten, nullptr, &text, false},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.button);
+    SCOPED_TRACE(std::to_string(int(c.step)) + " " + (c.button ? c.button : "no question"));
     write("doc.rtf", old);
     QFile::remove(other);
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
-    const pid_t child = startStoppedWrite(WriteStep::Overwriting, [&] {
-      writeFileSafely(QFile::encodeName(file).toStdString(), std::string(150'000, 'n'));
+    const pid_t child = startStoppedWrite(c.step, [&] {
+      writeFileSafely(QFile::encodeName(file).toStdString(), text.toStdString());
     });
     ASSERT_EQ(waitFor(child), 0);
     const QByteArray torn = read(file);
-    ASSERT_NE(torn, old);
 
     window.reset();
     DialogAnswers answers;
     QStringList buttons;
     QString defaultButton;
-    answers.then([&](QWidget* w) {
-      auto* box = qobject_cast<QMessageBox*>(w);
-      ASSERT_TRUE(box);
-      for (QAbstractButton* b : box->buttons()) buttons << b->text();
-      defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
-      for (QAbstractButton* b : box->buttons())
-        if (b->text() == c.button) b->click();
-    });
+    if (c.button) {
+      answers.then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == c.button) b->click();
+      });
+    }
     makeWindow({file});
     QApplication::processEvents();
-    ASSERT_EQ(answers.seen().size(), 1u);
-    EXPECT_EQ(answers.seen()[0].text, "The last save of " + file +
-                                          " was interrupted and the file may be damaged. Restore the version from "
-                                          "before that save?");
-    buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"Keep As It Is", "Later", "Restore"}));
-    EXPECT_EQ(defaultButton, "Restore");
-    EXPECT_EQ(read(file), c.restored ? old : torn);
+    ASSERT_EQ(answers.seen().size(), c.button ? 1u : 0u);
+    if (c.button) {
+      EXPECT_EQ(answers.seen()[0].text, "The last save of " + file +
+                                            " was interrupted and the file may be damaged. Restore the version "
+                                            "from before that save?");
+      buttons.sort();
+      EXPECT_EQ(buttons, (QStringList{"Keep As It Is", "Later", "Restore"}));
+      EXPECT_EQ(defaultButton, "Restore");
+    }
+    EXPECT_EQ(read(file), c.whole ? *c.whole : torn);
     EXPECT_EQ(read(other), read(file));
     EXPECT_EQ(interruptedSaves().size(), c.askedAgain ? 1u : 0u);
     // The file opens after the question, as it is then.
     EXPECT_EQ(window->DocumentName(), file);
-    EXPECT_EQ(window->Editor->toPlainText().startsWith("the learner's old text"), c.restored);
+    EXPECT_EQ(window->Editor->toPlainText().startsWith("the learner's old text"), c.whole == &old);
     if (c.askedAgain) forgetInterruptedSave(interruptedSaves().front());
   }
 }

@@ -332,33 +332,52 @@ TEST_F(CliTest, AFileSizeLimitLeavesEveryNameAsItWas) {
   }
 }
 
-// A save of the output that was interrupted half way is put back before
-// anything else, and said so.
+// A save of the output stopped at any step is whole before anything else
+// happens: put back, and said so, when it was torn.
 TEST_F(CliTest, AnInterruptedSaveOfTheOutputIsRestoredFirst) {
+  using tavelin::WriteStep;
   std::string old;
   while (old.size() < 200'000) old += "the old sheet ";
+  const std::string text(150'000, 'n');
   const std::string sheet = (dir_ / "sheet.rtf").string();
   const std::string other = (dir_ / "other.rtf").string();
   const std::string restored =
       "tavelin-sheet: " + sheet + ": its last save was interrupted; the version from before that save is restored\n";
-  for (const bool listFound : {false, true}) {
-    SCOPED_TRACE(listFound ? "then the sheet" : "then a missing list");
+  const std::string missing = (dir_ / "missing.txt").string();
+  const std::string notFound = "tavelin-sheet: " + missing + ": File not found\n";
+  const struct {
+    const char* name;
+    WriteStep step;
+    bool streamed;
+    std::string list;
+    std::string err;
+    const std::string* whole;  // what both names hold after the run; nullptr: the new sheet
+  } cases[] = {
+      {"after the copy", WriteStep::Copied, false, missing, notFound, &old},
+      {"mid-overwrite", WriteStep::Overwriting, false, missing, restored + notFound, &old},
+      {"before the sync", WriteStep::Overwritten, false, missing, notFound, &text},
+      {"before the sync, streamed", WriteStep::Overwritten, true, missing, restored + notFound, &old},
+      {"mid-overwrite, then the sheet", WriteStep::Overwriting, false, words_, restored, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     writeFile(sheet, old);
     ASSERT_EQ(::link(sheet.c_str(), other.c_str()), 0);
-    const pid_t child = tavelin::testing::startStoppedWrite(
-        tavelin::WriteStep::Overwriting, [&] { tavelin::writeFileSafely(sheet, std::string(150'000, 'n')); });
+    const pid_t child = tavelin::testing::startStoppedWrite(c.step, [&] {
+      if (c.streamed) {
+        tavelin::writeFileSafely(sheet, tavelin::ContentWriter([&](const tavelin::ByteSink& sink) { return sink(text); }));
+      } else {
+        tavelin::writeFileSafely(sheet, text);
+      }
+    });
     ASSERT_EQ(tavelin::testing::waitFor(child), 0);
-    ASSERT_NE(readFile(other), old);
-    const RunResult r = run({listFound ? words_ : (dir_ / "missing.txt").string(), "-o", sheet});
-    if (listFound) {
-      EXPECT_EQ(r.exitCode, 0);
-      EXPECT_EQ(r.err, restored);
-      EXPECT_EQ(readFile(other).rfind("{\\rtf1", 0), 0u);
+    const RunResult r = run({c.list, "-o", sheet});
+    EXPECT_EQ(r.exitCode, c.whole ? 1 : 0);
+    EXPECT_EQ(r.err, c.err);
+    if (c.whole) {
+      EXPECT_EQ(readFile(other), *c.whole);
     } else {
-      EXPECT_EQ(r.exitCode, 1);
-      EXPECT_EQ(r.err.substr(0, restored.size()), restored);
-      EXPECT_NE(r.err.find("missing.txt: File not found"), std::string::npos) << r.err;
-      EXPECT_EQ(readFile(other), old);
+      EXPECT_EQ(readFile(other).rfind("{\\rtf1", 0), 0u);
     }
     EXPECT_EQ(readFile(sheet), readFile(other));
     EXPECT_EQ(journal(), std::set<std::string>{});

@@ -472,6 +472,26 @@ TEST_F(FileWriteTest, AnInterruptedSaveCanBeLeftAsItIs) {
   EXPECT_EQ(journal(), std::set<std::string>{});
 }
 
+// A file that cannot be found (a disk not mounted) keeps its journal entry
+// for when it is back, without a question meanwhile.
+TEST_F(FileWriteTest, AnInterruptedSaveWaitsForItsFile) {
+  const std::string old(100'000, 'o');
+  const std::string a = write("a.rtf", old);
+  ASSERT_EQ(::link(a.c_str(), path("b.rtf").c_str()), 0);
+  ASSERT_EQ(waitFor(startStoppedWrite(WriteStep::Overwriting, kInterfaces[0], a, std::string(90'000, 'n'))), 0);
+  fs::create_directory(dir_ / "away");
+  fs::rename(a, dir_ / "away" / "a.rtf");
+  EXPECT_EQ(interruptedSaves().size(), 0u);
+  write("a.rtf", "another file under the name");
+  EXPECT_EQ(interruptedSaves().size(), 0u);
+  EXPECT_NE(journal(), std::set<std::string>{});
+  fs::rename(dir_ / "away" / "a.rtf", a);
+  const std::vector<InterruptedSave> found = interruptedSaves();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(restoreInterruptedSave(found[0]), 0);
+  EXPECT_EQ(read(path("b.rtf")), old);
+}
+
 // A save that is still running is no interrupted one, whoever looks.
 TEST_F(FileWriteTest, ASaveStillRunningIsPassedBy) {
   const std::string old(100'000, 'o');

@@ -116,15 +116,19 @@ std::optional<Entry> readEntry(int folderFd) {
   return parseEntry(text);
 }
 
-// Whether the file the entry names still holds a torn content: not its old, not its new.
-enum class FileState { Gone, Whole, Torn };
+// What the file the entry names holds now.
+enum class FileState {
+  Elsewhere,  // no such file, or another file under the name: it may come back (a disk not mounted)
+  Whole,      // its old content or its new one
+  Torn,       // neither
+};
 
 FileState stateOf(const Entry& e) {
   const int fd = ::open(e.target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return FileState::Gone;
+  if (fd < 0) return FileState::Elsewhere;
   struct stat info {};
   std::uint64_t hash = 0;
-  FileState state = FileState::Gone;
+  FileState state = FileState::Elsewhere;
   if (::fstat(fd, &info) == 0 && info.st_dev == e.device && info.st_ino == e.inode && S_ISREG(info.st_mode)) {
     state = FileState::Torn;
     if (hashOpenFile(fd, hash) &&
@@ -243,11 +247,13 @@ std::vector<InterruptedSave> interruptedSaves(const std::string& target) {
   for (const std::string& folder : folders) {
     const int fd = lockFolder(folder, false);
     if (fd < 0) continue;
+    // Without its entry a save never began to write; with one the copy goes
+    // only once the file is whole, never while the file cannot be seen.
     const std::optional<Entry> entry = readEntry(fd);
-    const FileState state = entry ? stateOf(*entry) : FileState::Gone;
+    const FileState state = entry ? stateOf(*entry) : FileState::Whole;
     if (state == FileState::Torn) {
       if (target.empty() || namesSameFile(entry->target, target)) out.push_back({folder, entry->target});
-    } else {
+    } else if (state == FileState::Whole) {
       removeFolder(fd, folder);
     }
     ::close(fd);

@@ -48,9 +48,10 @@ struct InterruptedSave {
 };
 
 // The interrupted saves in the journal, for the file `target` only when it
-// is given. Entries whose file holds its old or its new content whole, whose
-// file is gone or is another file now, and the leftovers of a save that
-// never began writing are cleared on the way; a save still running is passed by.
+// is given. Entries whose file holds its old or its new content whole, and
+// the leftovers of a save that never began writing, are cleared on the way;
+// a save still running is passed by, and so is an entry whose file cannot
+// be found or is another file now (its disk may come back).
 std::vector<InterruptedSave> interruptedSaves(const std::string& target = {});
 
 // Writes the old content back into the file and clears the entry; 0 or the
