@@ -45,8 +45,9 @@ constexpr const char* kUsage =
     "Without -o the sheet's rows go to standard output as UTF-8, one per line.\n"
     "\n"
     "  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)\n"
-    "                 instead; an existing SHEET.rtf is replaced only once the\n"
-    "                 new one is complete\n"
+    "                 instead; an existing SHEET.rtf stays whole until the new\n"
+    "                 one is, and keeps its other names, owner, group, mode,\n"
+    "                 ACLs and attributes; it may not be WORDLIST itself\n"
 #ifdef TAVELIN_SHEET_PDF
     "  -o SHEET.pdf   write the sheet as a PDF, as File > Export as PDF does: A4\n"
     "                 or Letter by the locale, the list's name and the page\n"
