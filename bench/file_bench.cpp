@@ -67,7 +67,7 @@ void BM_SaveByRename(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveByRename)->Unit(benchmark::kMillisecond);
 
-// A hard-linked file: its old content copied aside, then overwritten.
+// A hard-linked file: its old content copied into the journal, then overwritten.
 void BM_SaveInPlace(benchmark::State& state) {
   const std::string path = (benchFolder() / "linked.rtf").string();
   const std::string bytes = document();
@@ -83,6 +83,8 @@ BENCHMARK(BM_SaveInPlace)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The journal of the saves in place goes to the bench's folder, not the learner's.
+  ::setenv("XDG_STATE_HOME", (benchFolder() / "state").c_str(), 1);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -611,8 +611,28 @@
         <translation>丢弃</translation>
     </message>
     <message>
+        <source>%s is the document you are editing. Replace it with a word list?</source>
+        <translation>%s 是您正在编辑的文档。要用单词表替换它吗？</translation>
+    </message>
+    <message>
+        <source>The last save of %s was interrupted and the file may be damaged. Restore the version from before that save?</source>
+        <translation>上次保存 %s 时被中断，文件可能已损坏。要恢复保存之前的版本吗？</translation>
+    </message>
+    <message>
+        <source>Restore</source>
+        <translation>恢复</translation>
+    </message>
+    <message>
+        <source>Keep As It Is</source>
+        <translation>保持原样</translation>
+    </message>
+    <message>
         <source>Later</source>
         <translation>以后再说</translation>
+    </message>
+    <message>
+        <source>Cannot restore %s</source>
+        <translation>无法恢复 %s</translation>
     </message>
 </context>
 </TS>

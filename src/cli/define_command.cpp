@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/cli_output.h"
 #include "core/definitions/wordnet.h"
 
 namespace tavelin {
@@ -14,8 +15,7 @@ int defineCommand(const std::string& program, const std::string& word) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
     return 1;
   }
-  std::fputs(definitionText(definition).c_str(), stdout);
-  return std::fflush(stdout) == 0 ? 0 : 1;
+  return cli::writeStandardOutput(definitionText(definition));
 }
 
 }  // namespace tavelin

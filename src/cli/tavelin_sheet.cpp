@@ -1,5 +1,7 @@
 // tavelin-sheet: turns a word list into its study sheet on the command line,
 // as text on standard output, as an RTF document or as a PDF; prints the text of a document.
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -11,7 +13,9 @@
 #include "cli/text_command.h"
 #include "cli/word_commands.h"
 #include "core/files/file_read.h"
+#include "core/files/file_identity.h"
 #include "core/files/file_write.h"
+#include "core/files/save_journal.h"
 #include "core/model/rich_text.h"
 #include "core/rtf/rtf_writer.h"
 #include "core/sheets/study_sheet.h"
@@ -41,8 +45,9 @@ constexpr const char* kUsage =
     "Without -o the sheet's rows go to standard output as UTF-8, one per line.\n"
     "\n"
     "  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)\n"
-    "                 instead; an existing SHEET.rtf is replaced only once the\n"
-    "                 new one is complete\n"
+    "                 instead; an existing SHEET.rtf stays whole until the new\n"
+    "                 one is, and keeps its other names, owner, group, mode,\n"
+    "                 ACLs and attributes; it may not be WORDLIST itself\n"
 #ifdef TAVELIN_SHEET_PDF
     "  -o SHEET.pdf   write the sheet as a PDF, as File > Export as PDF does: A4\n"
     "                 or Letter by the locale, the list's name and the page\n"
@@ -115,9 +120,19 @@ int writeSheetText(std::string_view wordList) {
   return status != 0 ? status : tavelin::cli::writeStandardOutput(piece);
 }
 
-}  // namespace
+// An interrupted save of the output is put back before the output is written.
+void restoreInterruptedSaveOf(const std::string& output) {
+  for (const tavelin::InterruptedSave& save : tavelin::interruptedSaves(output)) {
+    if (const int error = tavelin::restoreInterruptedSave(save)) {
+      report(output, error);
+      continue;
+    }
+    std::fprintf(stderr, "%s: %s: its last save was interrupted; the version from before that save is restored\n",
+                 kProgram, output.c_str());
+  }
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (const std::optional<int> status = tavelin::cli::runWordCommand(argc, argv)) return *status;
   std::string input;
   std::string output;
@@ -128,14 +143,9 @@ int main(int argc, char** argv) {
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (!optionsEnded && (arg == "-h" || arg == "--help")) {
-      std::fputs(kUsage, stdout);
-      return std::fflush(stdout) == 0 ? 0 : kExitFailure;
-    }
-    if (!optionsEnded && arg == "--version") {
-      std::printf("%s %s\n", kProgram, TAVELIN_VERSION);
-      return std::fflush(stdout) == 0 ? 0 : kExitFailure;
-    }
+    if (!optionsEnded && (arg == "-h" || arg == "--help")) return tavelin::cli::writeStandardOutput(kUsage);
+    if (!optionsEnded && arg == "--version")
+      return tavelin::cli::writeStandardOutput(std::string(kProgram) + " " + TAVELIN_VERSION + "\n");
     if (!optionsEnded && arg == "--define") {
       if (i + 1 >= argc) return usageError("option --define needs a word");
       if (i + 2 < argc) return usageError("option --define takes one word");
@@ -168,6 +178,11 @@ int main(int argc, char** argv) {
   if (dropped) return usageError("option --dropped needs --text");
   if (!haveInput) return usageError("no word list given");
   if (haveOutput && output.empty()) return usageError("option -o needs a file name");
+  if (haveOutput && tavelin::namesSameFile(input, output)) {
+    std::fprintf(stderr, "%s: %s: the output would replace the input\n", kProgram, output.c_str());
+    return kExitFailure;
+  }
+  if (haveOutput) restoreInterruptedSaveOf(output);
 
   const tavelin::FileReadResult file = tavelin::readWholeFile(input, tavelin::kMaxWordListBytes);
   if (file.error != 0) {
@@ -192,4 +207,18 @@ int main(int argc, char** argv) {
     return kExitFailure;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A file-size limit must fail the write with its reason, not kill the program half way.
+  std::signal(SIGXFSZ, SIG_IGN);
+  const int status = run(argc, argv);
+  // Whatever stdio still holds for standard output must reach it too.
+  if (std::fclose(stdout) != 0 && status == 0) {
+    report("standard output", errno);
+    return kExitFailure;
+  }
+  return status;
 }

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     runtimeDir.emplace();
     if (runtimeDir->isValid()) qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtimeDir->path()));
   }
-  // Recovery copies and whatever else the program keeps for itself go to a
+  // Recovery copies, the journal of saves and whatever else the program keeps for itself go to a
   // folder of this run's own, never into the learner's home.
   QTemporaryDir stateDir;
   if (stateDir.isValid()) qputenv("XDG_STATE_HOME", QFile::encodeName(stateDir.path()));

@@ -400,7 +400,7 @@ TEST_F(ExportCommandTest, AFileThatCannotBeCreatedIsReported) {
   withDialogs(answers, [&] { window->FileExportPdfCmd->trigger(); });
   ASSERT_EQ(answers.seen().size(), 2u);
   EXPECT_EQ(answers.seen()[1].title, "Tavelin 2.0");
-  EXPECT_EQ(answers.seen()[1].text, "Cannot create file " + pdf + ".");
+  EXPECT_EQ(answers.seen()[1].text, "Cannot create file " + pdf + ".\n\nNo such file or directory");
   EXPECT_FALSE(QFileInfo::exists(path("missing")));
   EXPECT_EQ(window->DocumentName(), "Untitled");
 }

@@ -7,6 +7,11 @@
 
 #include <QDir>
 
+#include <QCheckBox>
+
+#include "../file_rights.h"
+#include "../stopped_write.h"
+#include "core/files/save_journal.h"
 #include "core/model/rich_text.h"
 #include "core/rtf/rtf_reader.h"
 #include "window_fixture.h"
@@ -44,6 +49,19 @@ class SavingTest : public WindowTest {
     return info.st_ino;
   }
   QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+  // File > Export Words... of the unmarked words into `file`, then `answer` for the question that follows.
+  void exportWordsTo(const QString& file, const DialogAnswers::Answer& answer) {
+    DialogAnswers answers;
+    answers.then([](QWidget* w) {
+      ASSERT_EQ(w->windowTitle(), "Export Words");
+      for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+        if (b->text() == "OK" || b->text() == "&OK") return b->click();
+      ADD_FAILURE() << "no OK button";
+    });
+    answers.chooseFile(file);
+    answers.then(answer);
+    withDialogs(answers, [&] { window->FileExportWordsCmd->trigger(); });
+  }
   // What the saved file holds, as text.
   static std::string savedText(const QString& file) {
     const RtfReadResult r = readRtf(read(file).toStdString());
@@ -172,6 +190,141 @@ TEST_F(SavingTest, AFailedSaveOfAHardLinkedFileKeepsTheOldTextUnderEveryName) {
   EXPECT_EQ(read(other), old);
   EXPECT_EQ(files(), (QStringList{"doc.rtf", "other name.rtf"}));
   EXPECT_TRUE(window->Editor->Modified());
+}
+
+// Save and Export Words keep the file's group, setgid, ACL, attributes and other names.
+TEST_F(SavingTest, SaveAndExportWordsKeepTheFilesRights) {
+  const std::filesystem::path folder = realDiskFolder("saving-rights");
+  ASSERT_FALSE(folder.empty());
+  const QString file = QString::fromStdString((folder / "doc.rtf").string());
+  const QString other = QString::fromStdString((folder / "other.rtf").string());
+  for (const bool exporting : {false, true}) {
+    for (const bool hardLink : {false, true}) {
+      SCOPED_TRACE(std::string(exporting ? "Export Words" : "Save") + (hardLink ? ", in place" : ", renamed"));
+      QFile::remove(file);
+      QFile::remove(other);
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("{\\rtf1 the learner's text}");
+      f.close();
+      const std::string why = giveRights(file.toStdString());
+      if (!why.empty()) {
+        std::filesystem::remove_all(folder);
+        GTEST_SKIP() << why;
+      }
+      if (hardLink) {
+        ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+      }
+      const FileRights before = rightsOf(file.toStdString());
+      if (exporting) {
+        window->Editor->setPlainText("zeal abate");
+        colorText(0, 10, Qt::black);  // unmarked
+        exportWordsTo(file, [](QWidget* w) {
+          for (QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->text() == "&Yes") b->click();
+        });
+        EXPECT_EQ(read(file), "zeal\nabate\n");
+      } else {
+        window->OpenDocument(file);
+        QTest::keyClicks(window->Editor, "typed ");
+        DialogAnswers none;
+        pressSave();
+        EXPECT_EQ(savedText(file), "typed the learner's text");
+      }
+      EXPECT_EQ(rightsOf(file.toStdString()), before);
+      if (hardLink) {
+        EXPECT_EQ(read(other), read(file));
+      }
+      window->Editor->SetModified(false);
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+// A word list onto the document's own file is asked for, No the default.
+TEST_F(SavingTest, ExportWordsOntoTheEditedDocumentAsksFirst) {
+  const QByteArray sheet = "{\\rtf1{\\colortbl;\\red0\\green0\\blue0;}\\cf1 zeal abate}";
+  const QString file = openAndType("doc.rtf", sheet);
+  for (const QString& button : {QString("&No"), QString("&Yes")}) {
+    QString text, defaultButton;
+    exportWordsTo(file, [&](QWidget* w) {
+      auto* box = qobject_cast<QMessageBox*>(w);
+      ASSERT_TRUE(box);
+      text = box->text();
+      defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+      for (QAbstractButton* b : box->buttons())
+        if (b->text() == button) b->click();
+    });
+    EXPECT_EQ(text, file + " is the document you are editing. Replace it with a word list?");
+    EXPECT_EQ(defaultButton, "&No");
+    EXPECT_EQ(read(file), button == "&No" ? sheet : QByteArray("zeal\nabate\ntyped\n"));
+  }
+}
+
+// A save stopped half way in place, by a kill or a crash, is offered back at the next start.
+TEST_F(SavingTest, AnInterruptedSaveIsOfferedBackAtTheNextStart) {
+  QByteArray old = "{\\rtf1 ";
+  while (old.size() < 200'000) old += "the learner's old text ";
+  old += "}";
+  const QByteArray text = "{\\rtf1 " + QByteArray(150'000, 'n') + "}";
+  const QString file = path("doc.rtf");
+  const QString other = path("other name.rtf");
+  const struct {
+    WriteStep step;
+    const char* button;       // nullptr: nothing to ask, the file is whole
+    const QByteArray* whole;  // what every name holds after the start; nullptr: the torn text
+    bool askedAgain;
+  } cases[] = {
+      {WriteStep::Copied, nullptr, &old, false},
+      {WriteStep::Overwriting, "Restore", &old, false},
+      {WriteStep::Overwriting, "Keep As It Is", nullptr, false},
+      {WriteStep::Overwriting, "Later", nullptr, true},
+      {WriteStep::Overwritten, nullptr, &text, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(int(c.step)) + " " + (c.button ? c.button : "no question"));
+    write("doc.rtf", old);
+    QFile::remove(other);
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    const pid_t child = startStoppedWrite(c.step, [&] {
+      writeFileSafely(QFile::encodeName(file).toStdString(), text.toStdString());
+    });
+    ASSERT_EQ(waitFor(child), 0);
+    const QByteArray torn = read(file);
+
+    window.reset();
+    DialogAnswers answers;
+    QStringList buttons;
+    QString defaultButton;
+    if (c.button) {
+      answers.then([&](QWidget* w) {
+        auto* box = qobject_cast<QMessageBox*>(w);
+        ASSERT_TRUE(box);
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        for (QAbstractButton* b : box->buttons())
+          if (b->text() == c.button) b->click();
+      });
+    }
+    makeWindow({file});
+    QApplication::processEvents();
+    ASSERT_EQ(answers.seen().size(), c.button ? 1u : 0u);
+    if (c.button) {
+      EXPECT_EQ(answers.seen()[0].text, "The last save of " + file +
+                                            " was interrupted and the file may be damaged. Restore the version "
+                                            "from before that save?");
+      buttons.sort();
+      EXPECT_EQ(buttons, (QStringList{"Keep As It Is", "Later", "Restore"}));
+      EXPECT_EQ(defaultButton, "Restore");
+    }
+    EXPECT_EQ(read(file), c.whole ? *c.whole : torn);
+    EXPECT_EQ(read(other), read(file));
+    EXPECT_EQ(interruptedSaves().size(), c.askedAgain ? 1u : 0u);
+    // The file opens after the question, as it is then.
+    EXPECT_EQ(window->DocumentName(), file);
+    EXPECT_EQ(window->Editor->toPlainText().startsWith("the learner's old text"), c.whole == &old);
+    if (c.askedAgain) forgetInterruptedSave(interruptedSaves().front());
+  }
 }
 
 // What the editor cannot hold comes back as U+FFFD, one for one; the line and

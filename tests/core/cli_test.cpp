@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "../file_rights.h"
 #include "../run_program.h"
+#include "../stopped_write.h"
+#include "core/files/save_journal.h"
 #include "core/model/rich_text.h"
 #include "core/rtf/rtf_reader.h"
 #include "core/rtf/rtf_writer.h"
@@ -49,6 +52,11 @@ class CliTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tavelin-cli-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
+    // The journal of in-place writes, the program's and the test's, in a state folder of the test's own.
+    std::string state = (fs::temp_directory_path() / "tavelin-cli-state-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(state.data()), nullptr);
+    state_ = state;
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     words_ = (dir_ / "words.txt").string();
     writeFile(words_, "abate\naberrant\n\nabscond\ninternationalization\nad hoc\n  zeal\t\n"
                       "verisimilitudinously\nx\n");
@@ -56,6 +64,17 @@ class CliTest : public ::testing::Test {
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
+    fs::remove_all(state_, ignored);
+    ::unsetenv("XDG_STATE_HOME");
+  }
+
+  // What the journal holds: nothing once every write is over.
+  std::set<std::string> journal() const {
+    std::set<std::string> out;
+    std::error_code ignored;
+    for (const auto& e : fs::recursive_directory_iterator(state_ / "tavelin" / "journal", ignored))
+      out.insert(e.path().filename().string());
+    return out;
   }
 
   // Runs the program with its output in files; stdoutPath replaces the file for standard output.
@@ -90,6 +109,7 @@ class CliTest : public ::testing::Test {
   }
 
   fs::path dir_;
+  fs::path state_;
   std::string words_;
 };
 
@@ -227,11 +247,175 @@ TEST_F(CliTest, TextArgumentsAndReadErrors) {
   for (const UsageCase& c : cases) expectRun(c);
 }
 
+// Every command's standard output, full: the reason and status 1, however
+// little it writes.
 TEST_F(CliTest, FullDiskOnStandardOutput) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const RunResult r = run({words_}, "/dev/full");
-  EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "tavelin-sheet: standard output: Disk full\n");
+  std::vector<std::vector<std::string>> modes = {{words_}, {"--text", words_}, {"--stats", words_},
+                                                 {"--words", "all", words_}, {"--help"}, {"--version"}};
+  // The definition only where WordNet is installed.
+  if (run({"--define", "run"}).exitCode == 0) modes.push_back({"--define", "run"});
+  for (const std::vector<std::string>& args : modes) {
+    const RunResult r = run(args, "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << args.front();
+    EXPECT_EQ(r.err, "tavelin-sheet: standard output: Disk full\n") << args.front();
+  }
+}
+
+// The word list is never replaced by its own sheet, however the two are named.
+TEST_F(CliTest, AnOutputThatIsTheInputIsRefused) {
+  const std::string list = (dir_ / "list.pdf").string();
+  writeFile(list, "abate\n");
+  ASSERT_EQ(::link(words_.c_str(), (dir_ / "hard.rtf").c_str()), 0);
+  ASSERT_EQ(::symlink("words.txt", (dir_ / "link.rtf").c_str()), 0);
+  const struct {
+    const char* name;
+    std::string input, output;
+  } cases[] = {
+      {"the same name", words_, words_},
+      {"relative and absolute", fs::relative(words_).string(), words_},
+      {"a dot in the path", words_, (dir_ / "." / "words.txt").string()},
+      {"a hard link", words_, (dir_ / "hard.rtf").string()},
+      {"a symbolic link", words_, (dir_ / "link.rtf").string()},
+      {"a PDF name", list, list},
+  };
+  const std::set<std::string> before = filesInDir();
+  for (const auto& c : cases) {
+    const RunResult r = run({c.input, "-o", c.output});
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_EQ(r.err, "tavelin-sheet: " + c.output + ": the output would replace the input\n") << c.name;
+    EXPECT_EQ(readFile(words_).rfind("abate\naberrant\n", 0), 0u) << c.name;
+    EXPECT_EQ(readFile(list), "abate\n") << c.name;
+    EXPECT_EQ(filesInDir(), before) << c.name;
+  }
+}
+
+// A file-size limit met half way: status 1 with the reason, every name as it
+// was, nothing beside the file and nothing in the journal.
+TEST_F(CliTest, AFileSizeLimitLeavesEveryNameAsItWas) {
+  std::string big;
+  for (int i = 0; i < 20'000; ++i) big += "word" + std::to_string(i) + "\n";
+  const std::string list = (dir_ / "big.txt").string();
+  writeFile(list, big);
+  const std::string sheet = (dir_ / "sheet.rtf").string();
+  const std::string other = (dir_ / "other.rtf").string();
+  const std::string pdf = (dir_ / "sheet.pdf").string();
+  const struct {
+    const char* name;
+    std::string output;
+    bool hardLink;
+  } cases[] = {{"renamed", sheet, false}, {"in place", sheet, true}, {"PDF in place", pdf, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(c.output, "old sheet");
+    if (c.hardLink) {
+      ASSERT_EQ(::link(c.output.c_str(), other.c_str()), 0);
+    }
+    const std::set<std::string> before = filesInDir();
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const RunResult r = run({list, "-o", c.output});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "tavelin-sheet: " + c.output + ": File too large\n");
+    EXPECT_EQ(readFile(c.output), "old sheet");
+    if (c.hardLink) {
+      EXPECT_EQ(readFile(other), "old sheet");
+    }
+    EXPECT_EQ(filesInDir(), before);
+    EXPECT_EQ(journal(), std::set<std::string>{});
+    fs::remove(c.output);
+    fs::remove(other);
+  }
+}
+
+// A save of the output stopped at any step is whole before anything else
+// happens: put back, and said so, when it was torn.
+TEST_F(CliTest, AnInterruptedSaveOfTheOutputIsRestoredFirst) {
+  using tavelin::WriteStep;
+  std::string old;
+  while (old.size() < 200'000) old += "the old sheet ";
+  const std::string text(150'000, 'n');
+  const std::string sheet = (dir_ / "sheet.rtf").string();
+  const std::string other = (dir_ / "other.rtf").string();
+  const std::string restored =
+      "tavelin-sheet: " + sheet + ": its last save was interrupted; the version from before that save is restored\n";
+  const std::string missing = (dir_ / "missing.txt").string();
+  const std::string notFound = "tavelin-sheet: " + missing + ": File not found\n";
+  const struct {
+    const char* name;
+    WriteStep step;
+    bool streamed;
+    std::string list;
+    std::string err;
+    const std::string* whole;  // what both names hold after the run; nullptr: the new sheet
+  } cases[] = {
+      {"after the copy", WriteStep::Copied, false, missing, notFound, &old},
+      {"mid-overwrite", WriteStep::Overwriting, false, missing, restored + notFound, &old},
+      {"before the sync", WriteStep::Overwritten, false, missing, notFound, &text},
+      {"before the sync, streamed", WriteStep::Overwritten, true, missing, restored + notFound, &old},
+      {"mid-overwrite, then the sheet", WriteStep::Overwriting, false, words_, restored, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(sheet, old);
+    ASSERT_EQ(::link(sheet.c_str(), other.c_str()), 0);
+    const pid_t child = tavelin::testing::startStoppedWrite(c.step, [&] {
+      if (c.streamed) {
+        tavelin::writeFileSafely(sheet, tavelin::ContentWriter([&](const tavelin::ByteSink& sink) { return sink(text); }));
+      } else {
+        tavelin::writeFileSafely(sheet, text);
+      }
+    });
+    ASSERT_EQ(tavelin::testing::waitFor(child), 0);
+    const RunResult r = run({c.list, "-o", sheet});
+    EXPECT_EQ(r.exitCode, c.whole ? 1 : 0);
+    EXPECT_EQ(r.err, c.err);
+    if (c.whole) {
+      EXPECT_EQ(readFile(other), *c.whole);
+    } else {
+      EXPECT_EQ(readFile(other).rfind("{\\rtf1", 0), 0u);
+    }
+    EXPECT_EQ(readFile(sheet), readFile(other));
+    EXPECT_EQ(journal(), std::set<std::string>{});
+    fs::remove(other);
+  }
+}
+
+// -o keeps the file's other names, owner, group, setgid, ACL and attributes, in RTF and in PDF.
+TEST_F(CliTest, OutputKeepsTheFilesNamesAndRights) {
+  const fs::path folder = tavelin::testing::realDiskFolder("cli-rights");
+  ASSERT_FALSE(folder.empty());
+  for (const char* name : {"sheet.rtf", "sheet.pdf"}) {
+    SCOPED_TRACE(name);
+    const std::string file = (folder / name).string();
+    writeFile(file, "old");
+    const std::string why = tavelin::testing::giveRights(file);
+    if (!why.empty()) {
+      fs::remove_all(folder);
+      GTEST_SKIP() << why;
+    }
+    const tavelin::testing::FileRights before = tavelin::testing::rightsOf(file);
+    for (const bool hardLink : {false, true}) {
+      const std::string other = (folder / "other").string();
+      if (hardLink) {
+        ASSERT_EQ(::link(file.c_str(), other.c_str()), 0);
+      }
+      const RunResult r = run({words_, "-o", file});
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      EXPECT_NE(readFile(file), "old");
+      EXPECT_EQ(tavelin::testing::rightsOf(file), before) << (hardLink ? "in place" : "renamed");
+      if (hardLink) {
+        EXPECT_EQ(readFile(other), readFile(file));
+      }
+      fs::remove(other);
+    }
+  }
+  EXPECT_EQ(journal(), std::set<std::string>{});
+  fs::remove_all(folder);
 }
 
 TEST_F(CliTest, WritesRtf) {

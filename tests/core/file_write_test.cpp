@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,9 @@
 #include "core/files/file_identity.h"
 #include "core/files/file_read.h"
 #include "core/files/io_errors.h"
+#include "core/files/save_journal.h"
+#include "../file_rights.h"
+#include "../stopped_write.h"
 
 namespace tavelin {
 namespace {
@@ -29,10 +33,25 @@ class FileWriteTest : public ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "tavelin-file-write-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
+    // The journal of in-place writes goes to a state folder of the test's own.
+    std::string state = (fs::temp_directory_path() / "tavelin-state-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(state.data()), nullptr);
+    state_ = state;
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
   }
   void TearDown() override {
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
+    fs::remove_all(state_, ignored);
+    ::unsetenv("XDG_STATE_HOME");
+  }
+  // What the journal holds: nothing once every write is over.
+  std::set<std::string> journal() const {
+    std::set<std::string> out;
+    std::error_code ignored;
+    for (const auto& e : fs::recursive_directory_iterator(state_ / "tavelin" / "journal", ignored))
+      out.insert(e.path().filename().string());
+    return out;
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   std::string write(const std::string& name, const std::string& bytes) const {
@@ -62,6 +81,7 @@ class FileWriteTest : public ::testing::Test {
     return r.identity;
   }
   fs::path dir_;
+  fs::path state_;
 };
 
 TEST_F(FileWriteTest, ReplacesAndCreatesKeepingTheMode) {
@@ -115,7 +135,8 @@ TEST_F(FileWriteTest, HardLinkedFilesAreWrittenInPlace) {
     EXPECT_EQ(statOf(a).st_ino, inode);
     EXPECT_EQ(statOf(a).st_nlink, 2u);
     EXPECT_EQ(statOf(a).st_mode & 07777, 0604u);
-    EXPECT_EQ(names(), (std::set<std::string>{"a.rtf", "b.rtf"}));  // the copy is gone
+    EXPECT_EQ(names(), (std::set<std::string>{"a.rtf", "b.rtf"}));  // nothing beside them
+    EXPECT_EQ(journal(), std::set<std::string>{});                 // the copy is gone
     EXPECT_EQ(diskStateOf(a, r.identity), DiskState::Unchanged);
   }
 }
@@ -152,6 +173,7 @@ TEST_F(FileWriteTest, AFailedWriteKeepsTheOldFile) {
       want.insert("b.rtf");
     }
     EXPECT_EQ(names(), want);
+    EXPECT_EQ(journal(), std::set<std::string>{});
     fs::remove(a);
     fs::remove(path("b.rtf"));
   }
@@ -190,8 +212,6 @@ TEST_F(FileWriteTest, AChangeByAnotherProgramIsTold) {
     const char* name;
     std::function<void(const std::string&)> change;
     DiskState state;
-    // Puts back the exact time stamp: seen only where that stamp is coarse or recent.
-    bool keepsTheStamp = false;
   };
   const Case cases[] = {
       {"untouched", [](const std::string&) {}, DiskState::Unchanged},
@@ -203,7 +223,7 @@ TEST_F(FileWriteTest, AChangeByAnotherProgramIsTold) {
          std::ofstream(p) << "ANOTHER TEXT";
          setModificationTime(p, before.st_mtim);
        },
-       DiskState::Changed, true},
+       DiskState::Changed},
       {"touched",
        [](const std::string& p) {
          timespec later = statOf(p).st_mtim;
@@ -228,8 +248,7 @@ TEST_F(FileWriteTest, AChangeByAnotherProgramIsTold) {
       setModificationTime(p, stamp);
       const FileIdentity id = loaded(p);
       c.change(p);
-      const bool fineOldStamp = stamp.tv_nsec != 0 && stamp.tv_nsec != UTIME_NOW;
-      EXPECT_EQ(diskStateOf(p, id), c.keepsTheStamp && fineOldStamp ? DiskState::Unchanged : c.state);
+      EXPECT_EQ(diskStateOf(p, id), c.state);
     }
   }
 }
@@ -245,6 +264,254 @@ TEST_F(FileWriteTest, TheWrittenFileIsKnown) {
   setModificationTime(p, {r.identity.mtimeSeconds, r.identity.mtimeNanoseconds});
   EXPECT_EQ(diskStateOf(p, r.identity), DiskState::Changed);
   EXPECT_EQ(diskStateOf(p, FileIdentity{}), DiskState::Unchanged);  // nothing known, nothing to tell
+}
+
+
+// Up to 64 MiB the content decides, whatever the time stamp; a larger file
+// only where the stamp could hide a change.
+TEST(FileIdentity, TheContentDecidesUpTo64MiB) {
+  const timespec now{2'000'000'000, 0};
+  const struct {
+    off_t size;
+    timespec mtime;
+    bool byContent;
+  } cases[] = {
+      {0, {1'000'000'000, 123}, true},
+      {kCompareContentBytes, {1'000'000'000, 123}, true},
+      {kCompareContentBytes + 1, {1'000'000'000, 123}, false},
+      {kCompareContentBytes + 1, {1'000'000'000, 0}, true},             // a coarse clock
+      {kCompareContentBytes + 1, {1'999'999'999, 500}, true},           // within the last tick
+  };
+  for (const auto& c : cases) {
+    struct stat info {};
+    info.st_size = c.size;
+    info.st_mtim = c.mtime;
+    EXPECT_EQ(identityOf(info, now, "").byContent, c.byContent) << c.size << " " << c.mtime.tv_nsec;
+  }
+}
+
+// The content as bytes, and streamed in uneven pieces.
+const struct Interface {
+  const char* name;
+  FileWriteResult (*write)(const std::string& path, const std::string& bytes);
+} kInterfaces[] = {
+    {"bytes", [](const std::string& p, const std::string& b) { return writeFileSafely(p, b); }},
+    {"streamed",
+     [](const std::string& p, const std::string& b) {
+       return writeFileSafely(p, ContentWriter([&b](const ByteSink& sink) {
+         for (std::size_t at = 0, n = 1; at < b.size(); at += n, n = n * 3 + 1)
+           if (const int error = sink(std::string_view(b).substr(at, n))) return error;
+         return 0;
+       }));
+     }},
+};
+
+TEST_F(FileWriteTest, StreamedContentIsWrittenAsBytesAre) {
+  const std::string big(300'000, 'b');
+  for (const Interface& i : kInterfaces) {
+    SCOPED_TRACE(i.name);
+    for (const bool hardLinked : {false, true}) {
+      const std::string a = write("a.rtf", "old");
+      if (hardLinked) {
+        ASSERT_EQ(::link(a.c_str(), path("b.rtf").c_str()), 0);
+      }
+      const FileWriteResult r = i.write(a, big);
+      EXPECT_EQ(r.error, 0);
+      EXPECT_EQ(read(a), big);
+      EXPECT_EQ(diskStateOf(a, r.identity), DiskState::Unchanged);
+      EXPECT_EQ(r.identity.contentHash, loaded(a).contentHash);
+      fs::remove(a);
+      fs::remove(path("b.rtf"));
+    }
+  }
+}
+
+// A rename gives the new file the old one's group, setgid, ACL and attributes.
+TEST_F(FileWriteTest, ARenameKeepsEveryRight) {
+  const fs::path folder = testing::realDiskFolder("file-write-rights");
+  ASSERT_FALSE(folder.empty());
+  const std::string file = (folder / "sheet.rtf").string();
+  std::ofstream(file) << "old";
+  const std::string why = testing::giveRights(file);
+  if (!why.empty()) {
+    fs::remove_all(folder);
+    GTEST_SKIP() << why;
+  }
+  const testing::FileRights before = testing::rightsOf(file);
+  for (const Interface& i : kInterfaces) {
+    const ino_t inode = statOf(file).st_ino;
+    const FileWriteResult r = i.write(file, i.name);
+    EXPECT_EQ(r.error, 0) << i.name;
+    EXPECT_NE(statOf(file).st_ino, inode);  // a new file, renamed into place
+    EXPECT_EQ(read(file), i.name);
+    EXPECT_EQ(testing::rightsOf(file), before) << i.name;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  fs::remove_all(folder);
+}
+
+// Runs `body` in a child process as another user (root only); returns its exit code.
+int asAnotherUser(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(99);
+    ::_exit(body());
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A file the rename would give to another owner, or whose folder the user
+// cannot write, is written in place: it stays the same file, with its owner.
+TEST_F(FileWriteTest, WhatARenameCannotKeepIsWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to write as another user";
+  const std::string state = (state_ / "other").string();
+  fs::create_directories(state);
+  fs::permissions(state, fs::perms::all);
+  const fs::perms reachable = fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec;
+  fs::permissions(state_, reachable);
+  fs::permissions(dir_, reachable);
+  const struct {
+    const char* name;
+    uid_t owner;
+    mode_t fileMode;
+    fs::perms folderMode;
+  } cases[] = {
+      {"another user's file", 0, 0666, fs::perms::all},
+      {"a folder the user cannot write", 65534, 0644, fs::perms::owner_all | fs::perms::group_read |
+                                                         fs::perms::group_exec | fs::perms::others_read |
+                                                         fs::perms::others_exec},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / "folder";
+    fs::create_directory(folder);
+    const std::string file = (folder / "sheet.rtf").string();
+    std::ofstream(file) << "the old text";
+    ASSERT_EQ(::chown(file.c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod(file.c_str(), c.fileMode), 0);
+    fs::permissions(folder, c.folderMode);
+    const struct stat before = statOf(file);
+    const int error = asAnotherUser([&] {
+      ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+      return writeFileSafely(file, "the new text, longer").error;
+    });
+    EXPECT_EQ(error, 0) << systemErrorText(error);
+    EXPECT_EQ(read(file), "the new text, longer");
+    const struct stat after = statOf(file);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_mode & 07777, c.fileMode);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+    fs::remove_all(folder);
+  }
+}
+
+// ---- a write in place stopped half way, and the next start
+
+pid_t startStoppedWrite(WriteStep step, const Interface& i, const std::string& file, const std::string& text,
+                        int pipe = -1) {
+  return testing::startStoppedWrite(step, [&] { i.write(file, text); }, pipe);
+}
+
+using testing::waitFor;
+
+TEST_F(FileWriteTest, AWriteInPlaceStoppedAtAnyStepIsWholeAfterTheNextStart) {
+  std::string old, text;
+  while (old.size() < 300'000) old += "the old text ";
+  while (text.size() < 200'000) text += "THE NEW ";
+  const struct {
+    WriteStep step;
+    int interface;
+    bool asked;           // the next start finds a torn file
+    const std::string* whole;  // what every name holds after the next start
+  } cases[] = {
+      {WriteStep::Copied, 0, false, &old},      {WriteStep::Copied, 1, false, &old},
+      {WriteStep::Overwriting, 0, true, &old},  {WriteStep::Overwriting, 1, true, &old},
+      // The new text is all there: from bytes the journal knows it.
+      {WriteStep::Overwritten, 0, false, &text}, {WriteStep::Overwritten, 1, true, &old},
+  };
+  for (const auto& c : cases) {
+    const Interface& i = kInterfaces[c.interface];
+    SCOPED_TRACE(std::string(i.name) + ", step " + std::to_string(int(c.step)));
+    const std::string a = write("a.rtf", old);
+    const std::string b = path("b.rtf");
+    ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+    ASSERT_EQ(::symlink("b.rtf", path("link.rtf").c_str()), 0);
+    ASSERT_EQ(waitFor(startStoppedWrite(c.step, i, path("link.rtf"), text)), 0);
+    const std::vector<InterruptedSave> found = interruptedSaves();
+    ASSERT_EQ(found.size(), c.asked ? 1u : 0u);
+    if (c.asked) {
+      EXPECT_EQ(found[0].target, b);
+      EXPECT_NE(read(a), old);
+      EXPECT_EQ(interruptedSaves(a).size(), 1u);  // asked for by any of its names
+      EXPECT_EQ(interruptedSaves(path("other.rtf")).size(), 0u);
+      EXPECT_EQ(interruptedSaves().size(), 1u);  // found again until it is dealt with
+      EXPECT_EQ(restoreInterruptedSave(found[0]), 0);
+    }
+    EXPECT_EQ(read(a), *c.whole);
+    EXPECT_EQ(read(b), *c.whole);
+    EXPECT_EQ(journal(), std::set<std::string>{});
+    EXPECT_EQ(names(), (std::set<std::string>{"a.rtf", "b.rtf", "link.rtf"}));
+    for (const char* name : {"a.rtf", "b.rtf", "link.rtf"}) fs::remove(path(name));
+  }
+}
+
+TEST_F(FileWriteTest, AnInterruptedSaveCanBeLeftAsItIs) {
+  const std::string old(100'000, 'o');
+  const std::string a = write("a.rtf", old);
+  ASSERT_EQ(::link(a.c_str(), path("b.rtf").c_str()), 0);
+  ASSERT_EQ(waitFor(startStoppedWrite(WriteStep::Overwriting, kInterfaces[0], a, std::string(90'000, 'n'))), 0);
+  const std::string torn = read(a);
+  const std::vector<InterruptedSave> found = interruptedSaves();
+  ASSERT_EQ(found.size(), 1u);
+  forgetInterruptedSave(found[0]);
+  EXPECT_EQ(read(a), torn);
+  EXPECT_EQ(interruptedSaves().size(), 0u);
+  EXPECT_EQ(journal(), std::set<std::string>{});
+}
+
+// A file that cannot be found (a disk not mounted) keeps its journal entry
+// for when it is back, without a question meanwhile.
+TEST_F(FileWriteTest, AnInterruptedSaveWaitsForItsFile) {
+  const std::string old(100'000, 'o');
+  const std::string a = write("a.rtf", old);
+  ASSERT_EQ(::link(a.c_str(), path("b.rtf").c_str()), 0);
+  ASSERT_EQ(waitFor(startStoppedWrite(WriteStep::Overwriting, kInterfaces[0], a, std::string(90'000, 'n'))), 0);
+  fs::create_directory(dir_ / "away");
+  fs::rename(a, dir_ / "away" / "a.rtf");
+  EXPECT_EQ(interruptedSaves().size(), 0u);
+  write("a.rtf", "another file under the name");
+  EXPECT_EQ(interruptedSaves().size(), 0u);
+  EXPECT_NE(journal(), std::set<std::string>{});
+  fs::rename(dir_ / "away" / "a.rtf", a);
+  const std::vector<InterruptedSave> found = interruptedSaves();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(restoreInterruptedSave(found[0]), 0);
+  EXPECT_EQ(read(path("b.rtf")), old);
+}
+
+// A save that is still running is no interrupted one, whoever looks.
+TEST_F(FileWriteTest, ASaveStillRunningIsPassedBy) {
+  const std::string old(100'000, 'o');
+  const std::string a = write("a.rtf", old);
+  ASSERT_EQ(::link(a.c_str(), path("b.rtf").c_str()), 0);
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t pid = startStoppedWrite(WriteStep::Overwriting, kInterfaces[0], a, std::string(90'000, 'n'), pipe[1]);
+  char told = 0;
+  ASSERT_EQ(::read(pipe[0], &told, 1), 1);
+  EXPECT_EQ(interruptedSaves().size(), 0u);
+  EXPECT_NE(journal(), std::set<std::string>{});
+  ::kill(pid, SIGKILL);
+  waitFor(pid);
+  ::close(pipe[0]);
+  ::close(pipe[1]);
+  const std::vector<InterruptedSave> found = interruptedSaves();
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(restoreInterruptedSave(found[0]), 0);
+  EXPECT_EQ(read(path("b.rtf")), old);
 }
 
 }  // namespace

@@ -43,6 +43,16 @@ inline const char* const kRecoveryWriteFailed =
 inline const char* const kReloaded = QT_TRANSLATE_NOOP("Tavelin", "Reloaded: %s was changed by another program.");
 inline const char* const kChangedOutside =
     QT_TRANSLATE_NOOP("Tavelin", "%s has been changed by another program. Reload it and lose your changes?");
+inline const char* const kReplaceEditedDocument =
+    QT_TRANSLATE_NOOP("Tavelin", "%s is the document you are editing. Replace it with a word list?");
+inline const char* const kSaveInterrupted =
+    QT_TRANSLATE_NOOP("Tavelin",
+                      "The last save of %s was interrupted and the file may be damaged. Restore the version from "
+                      "before that save?");
+inline const char* const kRestore = QT_TRANSLATE_NOOP("Tavelin", "Restore");
+inline const char* const kKeepAsItIs = QT_TRANSLATE_NOOP("Tavelin", "Keep As It Is");
+inline const char* const kLater = QT_TRANSLATE_NOOP("Tavelin", "Later");
+inline const char* const kCannotRestore = QT_TRANSLATE_NOOP("Tavelin", "Cannot restore %s");
 
 // The question before a save over a file would remove what the editor does not keep: the
 // sentence, one for a single thing and one for more, around a list of counted kinds.

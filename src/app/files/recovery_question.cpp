@@ -65,7 +65,7 @@ void offerRecoveryCopies(QWidget* parent, const std::function<void(const Recover
   box.setInformativeText(details);
   QPushButton* recover = box.addButton(Texts::tr("Recover"), QMessageBox::AcceptRole);
   QPushButton* discard = box.addButton(Texts::tr("Discard"), QMessageBox::DestructiveRole);
-  QPushButton* later = box.addButton(Texts::tr("Later"), QMessageBox::RejectRole);
+  QPushButton* later = box.addButton(Texts::tr(kLater), QMessageBox::RejectRole);
   box.setDefaultButton(recover);
   // Esc and the close box keep every copy.
   box.setEscapeButton(later);

@@ -1,16 +1,18 @@
 #include "app/output/pdf_export.h"
 
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QPageLayout>
 #include <QPainter>
+#include <QBuffer>
+#include <QFile>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <iterator>
 
 #include "app/output/paged_document.h"
+#include "core/files/file_write.h"
+#include "core/files/io_errors.h"
 
 namespace tavelin {
 
@@ -64,12 +66,11 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
     if (reason) *reason = why;
     return false;
   };
-  // A device or a pipe under the name must not be swapped out for a file.
-  const QFileInfo info(fileName);
-  if (info.exists() && !info.isFile()) return fail(QStringLiteral("Not a regular file"));
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-
+  // The PDF is made in memory and then written as every file is: the old one
+  // stays whole, keeps its other names and rights, and a failure says why.
+  QByteArray pdf;
+  QBuffer file(&pdf);
+  file.open(QIODevice::WriteOnly);
   QPdfWriter writer(&file);
   writer.setTitle(documentName);
   writer.setCreator(QStringLiteral("Tavelin 2.0"));
@@ -83,10 +84,7 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
   writer.setPageLayout(layout);
 
   QPainter painter;
-  if (!painter.begin(&writer)) {
-    file.cancelWriting();
-    return fail(QStringLiteral("Cannot start the PDF"));
-  }
+  if (!painter.begin(&writer)) return fail(QStringLiteral("Cannot start the PDF"));
   const qreal perMillimetre = writer.resolution() / 25.4;
   const qreal margin = kPdfMarginMillimetres * perMillimetre;
   const QRectF sheet(QPointF(0, 0), paper.sizePixels(writer.resolution()));
@@ -97,12 +95,10 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
     paintFooter(p, footer, documentName, page, pageCount);
   }, kSmallestScale);
   painter.end();
-  if (file.error() != QFileDevice::NoError) {
-    const QString why = file.errorString();
-    file.cancelWriting();
-    return fail(why);
-  }
-  if (!file.commit()) return fail(file.errorString());
+  file.close();
+  const FileWriteResult written =
+      writeFileSafely(QFile::encodeName(fileName).toStdString(), std::string_view(pdf.constData(), std::size_t(pdf.size())));
+  if (written.error != 0) return fail(QString::fromStdString(systemErrorText(written.error)));
   return true;
 }
 

@@ -19,9 +19,10 @@ inline constexpr qreal kPdfMarginMillimetres = 15;
 // Writes the whole document to fileName as a PDF of that paper: the text is
 // real text (it can be selected and searched), in its own colours; every page
 // has a small footer with documentName at the left and "n / N" at the right.
-// An existing file is replaced only once the new one is complete, and only a
-// regular file is replaced. Returns false, with the reason in *reason, when
-// the file cannot be written.
+// It is written as every file of Tavelin's is (writeFileSafely): an existing
+// file stays whole until the new one is, with its other names and its rights,
+// and only a regular file is replaced. Returns false, with the system's reason
+// in *reason, when the file cannot be written.
 bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& documentName,
               const QPageSize& paper, QString* reason = nullptr);
 

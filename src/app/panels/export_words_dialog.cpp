@@ -7,12 +7,13 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 #include "app/common/errors.h"
 #include "app/common/messages.h"
 #include "app/files/file_dialog.h"
+#include "app/files/saving.h"
+#include "core/files/file_identity.h"
 #include "app/common/translation.h"
 
 namespace tavelin {
@@ -73,18 +74,20 @@ QString askExportFile(QWidget* parent) {
   dialog.setDefaultSuffix("txt");
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // The program asks its own overwrite question.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().first();
 }
 
-void writeTextFile(const QString& fileName, const std::string& bytes) {
-  const QString cannotCreate = formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(fileName).absoluteFilePath());
-  const QFileInfo info(fileName);
-  if (info.exists() && !info.isFile()) throw UserError(cannotCreate);
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) throw UserError(cannotCreate);
-  if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()) || !file.commit())
-    throw UserError(Texts::tr(kFailedToSave));
+bool mayExportOnto(QWidget* parent, const QString& fileName, const QString& documentFile) {
+  if (!QFileInfo::exists(fileName)) return true;
+  if (!documentFile.isEmpty() &&
+      namesSameFile(QFile::encodeName(fileName).toStdString(), QFile::encodeName(documentFile).toStdString()))
+    return confirmYesOrNo(parent, formatMessage(Texts::tr(kReplaceEditedDocument), fileName));
+  return confirmYesNoCancel(parent, formatMessage(Texts::tr(kOverwrite), fileName)) == Answer::Yes;
 }
+
+void writeTextFile(const QString& fileName, const std::string& bytes) { writeDocumentFile(fileName, bytes); }
 
 }  // namespace tavelin

@@ -25,7 +25,14 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent);
 // The text file to write, from a save dialog; empty when cancelled.
 QString askExportFile(QWidget* parent);
 
-// Writes the bytes whole, or leaves an existing file as it was; throws UserError.
+// True when the list may go to fileName: a new file, or after a Yes to the
+// overwrite question; when it is the file of the document being edited
+// (documentFile, empty for an untitled one), the question says so and its
+// default is No.
+bool mayExportOnto(QWidget* parent, const QString& fileName, const QString& documentFile);
+
+// Writes the bytes whole, as a save does (writeDocumentFile), or leaves an
+// existing file as it was; throws UserError with the system's reason.
 void writeTextFile(const QString& fileName, const std::string& bytes);
 
 }  // namespace tavelin

@@ -50,6 +50,7 @@
 #include "app/output/pdf_export.h"
 #include "app/output/printing.h"
 #include "app/window/reabout.h"
+#include "app/files/interrupted_saves.h"
 #include "app/files/saving.h"
 #include "app/common/translation.h"
 #include "app/panels/export_words_dialog.h"
@@ -534,9 +535,11 @@ void TMainForm::showEvent(QShowEvent* e) {
   followCaret();
   const QString first = arguments_.isEmpty() ? QString() : arguments_.first();
   const bool openFirst = !first.isEmpty() && isRegularFile(first.toStdString());
-  if (!openFirst && !offerRecovery_) return;
-  // After the window is on screen, so the notice and error boxes have it as their parent.
+  // After the window is on screen, so the questions, notice and error boxes have it as
+  // their parent: a save that was interrupted is put right first, then unsaved work is
+  // offered back, and only then does a file open.
   QTimer::singleShot(0, this, [this, first, openFirst] {
+    run([this] { offerInterruptedSaves(this); });
     if (offerRecovery_) run([this] { RecoverDocuments(); });
     if (openFirst) run([this, first] { OpenDocument(first); });
   });
@@ -943,7 +946,8 @@ void TMainForm::FileExportWords() {
   const auto choice = askExportWords(this);
   if (!choice) return;
   const QString name = askExportFile(this);
-  if (name.isEmpty()) return;
+  if (name.isEmpty() || !mayExportOnto(this, name, FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName))
+    return;
   recovery_->keepThen([this, name, choice] {
     run([&] { writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique)); });
   });
@@ -1261,8 +1265,9 @@ void TMainForm::FileExportPdf() {
   if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return;
   recovery_->keepThen([this, name, title = document.fileName()] {
     run([&] {
-      if (!writePdf(*Editor->document(), name, title, QPageSize(paperOf(QLocale().territory()))))
-        throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()));
+      QString reason;
+      if (!writePdf(*Editor->document(), name, title, QPageSize(paperOf(QLocale().territory())), &reason))
+        throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()), reason);
     });
   });
 }

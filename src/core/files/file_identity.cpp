@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <ctime>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -27,27 +28,6 @@ std::uint64_t mix(std::uint64_t h, std::uint64_t slice) {
 
 std::int64_t nanoseconds(std::int64_t seconds, long ns) { return seconds * 1'000'000'000 + ns; }
 
-// Hashes an open file as contentHash hashes its bytes; false when reading fails.
-bool hashOpenFile(int fd, std::uint64_t& hash) {
-  std::vector<char> slice(kHashSlice);
-  hash = 0;
-  off_t offset = 0;
-  for (;;) {
-    std::size_t filled = 0;
-    while (filled < slice.size()) {
-      const ssize_t n = ::pread(fd, slice.data() + filled, slice.size() - filled, offset);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return false;
-      if (n == 0) break;
-      filled += static_cast<std::size_t>(n);
-      offset += n;
-    }
-    if (filled == 0) return true;
-    hash = mix(hash, std::hash<std::string_view>()(std::string_view(slice.data(), filled)));
-    if (filled < slice.size()) return true;
-  }
-}
-
 bool sameMetadata(const struct stat& info, const FileIdentity& known) {
   return info.st_dev == known.device && info.st_ino == known.inode && info.st_size == known.size &&
          std::int64_t(info.st_mtim.tv_sec) == known.mtimeSeconds &&
@@ -63,7 +43,61 @@ std::uint64_t contentHash(std::string_view content) {
   return hash;
 }
 
-FileIdentity identityOf(const struct stat& info, const timespec& seenAt, std::string_view content) {
+void ContentHasher::add(std::string_view piece) {
+  while (!piece.empty()) {
+    if (slice_.empty() && piece.size() >= kHashSlice) {
+      hash_ = mix(hash_, std::hash<std::string_view>()(piece.substr(0, kHashSlice)));
+      piece.remove_prefix(kHashSlice);
+      continue;
+    }
+    const std::size_t take = std::min(piece.size(), kHashSlice - slice_.size());
+    slice_.append(piece.substr(0, take));
+    piece.remove_prefix(take);
+    if (slice_.size() == kHashSlice) {
+      hash_ = mix(hash_, std::hash<std::string_view>()(slice_));
+      slice_.clear();
+    }
+  }
+}
+
+std::uint64_t ContentHasher::value() const {
+  return slice_.empty() ? hash_ : mix(hash_, std::hash<std::string_view>()(slice_));
+}
+
+bool hashOpenFile(int fd, std::uint64_t& hash) {
+  std::vector<char> slice(kHashSlice);
+  ContentHasher hasher;
+  off_t offset = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, slice.data(), slice.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    hasher.add(std::string_view(slice.data(), static_cast<std::size_t>(n)));
+    offset += n;
+  }
+  hash = hasher.value();
+  return true;
+}
+
+bool namesSameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat x {}, y {};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+namespace {
+
+// Whether a file's later change could hide from its metadata, so that the content must decide.
+bool comparedByContent(const FileIdentity& id, const timespec& seenAt) {
+  if (id.size <= kCompareContentBytes) return true;
+  const std::int64_t age =
+      nanoseconds(seenAt.tv_sec, seenAt.tv_nsec) - nanoseconds(id.mtimeSeconds, id.mtimeNanoseconds);
+  // Whole seconds: a file system (or a copy) that keeps no finer time.
+  return id.mtimeNanoseconds == 0 || age < kCoarsestTickNs;
+}
+
+FileIdentity metadataIdentity(const struct stat& info, const timespec& seenAt) {
   FileIdentity id;
   id.known = true;
   id.device = info.st_dev;
@@ -71,21 +105,31 @@ FileIdentity identityOf(const struct stat& info, const timespec& seenAt, std::st
   id.size = info.st_size;
   id.mtimeSeconds = std::int64_t(info.st_mtim.tv_sec);
   id.mtimeNanoseconds = info.st_mtim.tv_nsec;
-  const std::int64_t age =
-      nanoseconds(seenAt.tv_sec, seenAt.tv_nsec) - nanoseconds(id.mtimeSeconds, id.mtimeNanoseconds);
-  // Whole seconds: a file system (or a copy) that keeps no finer time.
-  id.byContent = id.mtimeNanoseconds == 0 || age < kCoarsestTickNs;
+  id.byContent = comparedByContent(id, seenAt);
+  return id;
+}
+
+}  // namespace
+
+FileIdentity identityOf(const struct stat& info, const timespec& seenAt, std::string_view content) {
+  FileIdentity id = metadataIdentity(info, seenAt);
   if (id.byContent) id.contentHash = contentHash(content);
   return id;
 }
 
-FileIdentity identityOfOpenFile(int fd, std::string_view content) {
+FileIdentity identityOfHashed(const struct stat& info, const timespec& seenAt, std::uint64_t hash) {
+  FileIdentity id = metadataIdentity(info, seenAt);
+  if (id.byContent) id.contentHash = hash;
+  return id;
+}
+
+FileIdentity identityOfOpenFile(int fd, std::uint64_t hash) {
   // The clock is read first: a change after this moment is one the identity has not seen.
   timespec now{};
   ::clock_gettime(CLOCK_REALTIME, &now);
   struct stat info {};
   if (::fstat(fd, &info) != 0) return {};
-  return identityOf(info, now, content);
+  return identityOfHashed(info, now, hash);
 }
 
 DiskState diskStateOf(const std::string& path, const FileIdentity& known) {

@@ -13,6 +13,10 @@
 
 namespace tavelin {
 
+// Up to this size a file is compared by its content too: another program may
+// put back the old time stamp after a change of the same size.
+constexpr off_t kCompareContentBytes = off_t(64) << 20;
+
 struct FileIdentity {
   bool known = false;
   dev_t device = 0;
@@ -20,8 +24,9 @@ struct FileIdentity {
   off_t size = 0;
   std::int64_t mtimeSeconds = 0;
   long mtimeNanoseconds = 0;
-  // Set when the modification time cannot show a later change (a coarse clock,
-  // or a change within the same tick): then the content decides.
+  // Set when the content decides, not only the time stamp: for every file of at
+  // most kCompareContentBytes, and for a larger one whose modification time
+  // cannot show a later change (a coarse clock, or a change within the same tick).
   bool byContent = false;
   std::uint64_t contentHash = 0;
   bool operator==(const FileIdentity&) const = default;
@@ -37,14 +42,35 @@ enum class DiskState {
 // clock, read just before) and whose whole content is `content`.
 FileIdentity identityOf(const struct stat& info, const timespec& seenAt, std::string_view content);
 
-// The identity of the open file `fd` now, whose whole content is `content`.
+// The same, from the hash of the content (as ContentHasher makes it).
+FileIdentity identityOfHashed(const struct stat& info, const timespec& seenAt, std::uint64_t hash);
+
+// The identity of the open file `fd` now, whose whole content hashes to `hash`.
 // Returns an unknown identity when fstat fails.
-FileIdentity identityOfOpenFile(int fd, std::string_view content);
+FileIdentity identityOfOpenFile(int fd, std::uint64_t hash);
 
 // Compares what is under `path` now (following symbolic links) with `known`.
 DiskState diskStateOf(const std::string& path, const FileIdentity& known);
 
 // The hash the identity keeps of a file's content.
 std::uint64_t contentHash(std::string_view content);
+
+// contentHash of content that comes in pieces: the same value whatever the pieces.
+class ContentHasher {
+ public:
+  void add(std::string_view piece);
+  std::uint64_t value() const;
+
+ private:
+  std::uint64_t hash_ = 0;
+  std::string slice_;  // the part of the current slice seen so far
+};
+
+// The hash of what the open file `fd` holds, read from its start; false when reading fails.
+bool hashOpenFile(int fd, std::uint64_t& hash);
+
+// True when the two names lead to the same file (after following symbolic
+// links), or are the same name.
+bool namesSameFile(const std::string& a, const std::string& b);
 
 }  // namespace tavelin

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <optional>
 #include <vector>
 
+#include "core/files/file_rights.h"
 #include "core/files/io_errors.h"
+#include "core/files/save_journal.h"
 
 namespace tavelin {
 
@@ -62,22 +65,79 @@ mode_t newFileMode() {
   return 0666 & ~mask;
 }
 
-// A new file beside the target, renamed over it once it is complete.
-FileWriteResult replaceByRename(const std::string& target, std::string_view bytes,
-                                const struct stat* old) {
+void (*stepHook)(WriteStep) = nullptr;
+
+void reached(WriteStep step) {
+  if (stepHook) stepHook(step);
+}
+
+// Writes the content to `fd` from its start, keeping its hash and its size.
+struct ContentOnDisk {
+  int error = 0;
+  off_t size = 0;
+  std::uint64_t hash = 0;
+};
+
+ContentOnDisk writeContent(int fd, const ContentWriter& content, bool inPlace) {
+  ContentOnDisk out;
+  ContentHasher hasher;
+  bool told = false;
+  const ByteSink sink = [&](std::string_view piece) {
+    hasher.add(piece);
+    while (!piece.empty()) {
+      const std::string_view chunk = piece.substr(0, kCopyChunk);
+      if (const int error = writeAll(fd, chunk)) return error;
+      out.size += off_t(chunk.size());
+      piece.remove_prefix(chunk.size());
+      if (inPlace && !told && !piece.empty()) {
+        told = true;
+        reached(WriteStep::Overwriting);
+      }
+    }
+    return 0;
+  };
+  if (::lseek(fd, 0, SEEK_SET) < 0) out.error = errno;
+  if (out.error == 0) out.error = content(sink);
+  if (out.error == 0 && ::ftruncate(fd, out.size) != 0) out.error = errno;
+  if (out.error == 0 && inPlace) reached(WriteStep::Overwritten);
+  if (out.error == 0 && ::fsync(fd) != 0) out.error = errno;
+  out.hash = hasher.value();
+  return out;
+}
+
+bool noRoom(int error) { return error == ENOSPC || error == EDQUOT; }
+
+// A new file beside the target, renamed over it once it is complete. Sets
+// `inPlace` instead, with nothing left beside the file, when the new file
+// could not be what the old one is or could not be written for want of room.
+FileWriteResult replaceByRename(const std::string& target, const ContentWriter& content, const struct stat* old,
+                                bool& inPlace) {
   std::string temp = target + ".tmp-XXXXXX";
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return failed(WriteStage::Create, errno);
-  if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
-    // Only the owner of the old file or root may keep it; otherwise the new file is the user's.
-    [[maybe_unused]] const int kept = ::fchown(fd, old->st_uid, old->st_gid);
+  if (fd < 0) {
+    if (old) inPlace = true;
+    return failed(WriteStage::Create, errno);
   }
+  const auto giveUp = [&] {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    inPlace = true;
+    return FileWriteResult{};
+  };
   FileWriteResult r;
   r.stage = WriteStage::Write;
-  if (::fchmod(fd, old ? old->st_mode & 0777 : newFileMode()) != 0) r.error = errno;
-  if (r.error == 0) r.error = writeAll(fd, bytes);
-  if (r.error == 0 && ::fsync(fd) != 0) r.error = errno;
-  if (r.error == 0) r.identity = identityOfOpenFile(fd, bytes);
+  if (old) {
+    if (!takeRightsOf(fd, target, *old)) return giveUp();
+  } else if (::fchmod(fd, newFileMode()) != 0) {
+    r.error = errno;
+  }
+  ContentOnDisk written;
+  if (r.error == 0) {
+    written = writeContent(fd, content, false);
+    r.error = written.error;
+  }
+  if (old && noRoom(r.error)) return giveUp();
+  if (r.error == 0) r.identity = identityOfOpenFile(fd, written.hash);
   if (::close(fd) != 0 && r.error == 0) r.error = errno;
   if (r.error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) r.error = errno;
   if (r.error != 0) {
@@ -90,60 +150,52 @@ FileWriteResult replaceByRename(const std::string& target, std::string_view byte
   return r;
 }
 
-// Copies all of `from` (from its start) to `to` at its start and cuts `to` there;
-// returns 0 or the system's error code.
-int copyWhole(int from, int to) {
-  if (::lseek(from, 0, SEEK_SET) < 0 || ::lseek(to, 0, SEEK_SET) < 0) return errno;
-  std::vector<char> chunk(kCopyChunk);
-  off_t copied = 0;
-  for (;;) {
-    const ssize_t n = ::read(from, chunk.data(), chunk.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    if (const int error = writeAll(to, std::string_view(chunk.data(), static_cast<std::size_t>(n)))) return error;
-    copied += n;
-  }
-  if (::ftruncate(to, copied) != 0) return errno;
-  return ::fsync(to) != 0 ? errno : 0;
-}
-
-int overwrite(int fd, std::string_view bytes) {
-  if (::lseek(fd, 0, SEEK_SET) < 0) return errno;
-  if (const int error = writeAll(fd, bytes)) return error;
-  if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0) return errno;
-  return ::fsync(fd) != 0 ? errno : 0;
-}
-
-// The file itself is overwritten, so that its other names see the new content.
-FileWriteResult writeInPlace(const std::string& target, std::string_view bytes) {
+// The file itself is overwritten, so that it stays the same file with all
+// its names and rights; the journal holds its old content meanwhile.
+FileWriteResult writeInPlace(const std::string& target, const ContentWriter& content,
+                             std::optional<std::pair<off_t, std::uint64_t>> newContent) {
   const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return failed(WriteStage::Create, errno);
-  std::string copyName = target + ".old-XXXXXX";
-  const int copy = ::mkostemp(copyName.data(), O_CLOEXEC);
-  if (copy < 0) {
-    const int error = errno;
+  SaveJournal journal;
+  if (const int error = journal.begin(fd, target, newContent)) {
     ::close(fd);
     return failed(WriteStage::Create, error);
   }
+  reached(WriteStep::Copied);
   FileWriteResult r;
   r.stage = WriteStage::Write;
-  r.error = copyWhole(fd, copy);
-  bool keepCopy = false;
-  if (r.error == 0) {
-    r.error = overwrite(fd, bytes);
-    if (r.error == 0) r.identity = identityOfOpenFile(fd, bytes);
-    // Should the old content not go back, its copy is all that is left of it.
-    if (r.error != 0) keepCopy = copyWhole(copy, fd) != 0;
-  }
-  ::close(copy);
+  const ContentOnDisk written = writeContent(fd, content, true);
+  r.error = written.error;
+  if (r.error == 0) r.identity = identityOfOpenFile(fd, written.hash);
+  // Should the old content not go back, the journal keeps it for the next start.
+  const bool whole = r.error == 0 || journal.putBack(fd) == 0;
   if (::close(fd) != 0 && r.error == 0) {
     r.error = errno;
     r.identity = {};
   }
-  if (!keepCopy) ::unlink(copyName.c_str());
+  if (whole) journal.finish();
   if (r.error == 0) r.stage = WriteStage::Done;
   return r;
+}
+
+FileWriteResult writeFile(const std::string& path, const ContentWriter& content,
+                          std::optional<std::pair<off_t, std::uint64_t>> newContent) {
+  std::string target;
+  if (const int error = resolveLinks(path, target)) return failed(WriteStage::Create, error);
+  struct stat info {};
+  bool inPlace = false;
+  if (::stat(target.c_str(), &info) != 0) {
+    if (errno != ENOENT) return failed(WriteStage::Create, errno);
+    return replaceByRename(target, content, nullptr, inPlace);
+  }
+  if (S_ISDIR(info.st_mode)) return failed(WriteStage::Create, EISDIR);
+  if (!S_ISREG(info.st_mode)) return failed(WriteStage::Create, kNotRegularFile);
+  inPlace = info.st_nlink > 1;
+  if (!inPlace) {
+    FileWriteResult r = replaceByRename(target, content, &info, inPlace);
+    if (!inPlace) return r;
+  }
+  return writeInPlace(target, content, newContent);
 }
 
 }  // namespace
@@ -160,17 +212,15 @@ int writeAll(int fd, std::string_view bytes) {
 }
 
 FileWriteResult writeFileSafely(const std::string& path, std::string_view bytes) {
-  std::string target;
-  if (const int error = resolveLinks(path, target)) return failed(WriteStage::Create, error);
-  struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) {
-    if (errno != ENOENT) return failed(WriteStage::Create, errno);
-    return replaceByRename(target, bytes, nullptr);
-  }
-  if (S_ISDIR(info.st_mode)) return failed(WriteStage::Create, EISDIR);
-  if (!S_ISREG(info.st_mode)) return failed(WriteStage::Create, kNotRegularFile);
-  if (info.st_nlink > 1) return writeInPlace(target, bytes);
-  return replaceByRename(target, bytes, &info);
+  return writeFile(
+      path, [bytes](const ByteSink& sink) { return sink(bytes); },
+      std::make_pair(off_t(bytes.size()), contentHash(bytes)));
 }
+
+FileWriteResult writeFileSafely(const std::string& path, const ContentWriter& content) {
+  return writeFile(path, content, std::nullopt);
+}
+
+void setWriteStepHook(void (*hook)(WriteStep)) { stepHook = hook; }
 
 }  // namespace tavelin
