@@ -634,5 +634,13 @@
         <source>Cannot restore %s</source>
         <translation>无法恢复 %s</translation>
     </message>
+    <message>
+        <source>There are no unmarked words.</source>
+        <translation>没有未标记的单词。</translation>
+    </message>
+    <message>
+        <source>Other colours</source>
+        <translation>其他颜色</translation>
+    </message>
 </context>
 </TS>

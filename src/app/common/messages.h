@@ -76,6 +76,7 @@ inline const char* const kOneHeaderFooter = QT_TRANSLATE_NOOP("Tavelin", "1 head
 inline const char* const kHeadersFooters = QT_TRANSLATE_NOOP("Tavelin", "%1 headers or footers");
 inline const char* const kOneLink = QT_TRANSLATE_NOOP("Tavelin", "1 link");
 inline const char* const kLinks = QT_TRANSLATE_NOOP("Tavelin", "%1 links");
+inline const char* const kNoUnmarkedWords = QT_TRANSLATE_NOOP("Tavelin", "There are no unmarked words.");
 
 // The text of one of the program's messages with its argument in place of %s.
 QString formatMessage(const QString& pattern, const QString& argument);
@@ -97,5 +98,7 @@ enum class SaveChoice { Save, SaveAs, Cancel };
 // A "Confirm" question with Save, Save As... and Cancel, Save As... the default
 // (it keeps the file and the work), Esc and the close box Cancel.
 SaveChoice confirmSaveOrSaveAs(QWidget* parent, const QString& text);
+// A notice with the program's title and OK.
+void showNotice(QWidget* parent, const QString& text);
 
 }  // namespace tavelin

@@ -650,6 +650,15 @@ bool TMainForm::IsWordListFile(const QString& fileName) {
 }
 
 void TMainForm::OpenDocument(const QString& fileName) {
+  try {
+    openDocument(fileName);
+  } catch (...) {
+    Editor->setFocus();  // a refused or failed load leaves typing to the editor
+    throw;
+  }
+}
+
+void TMainForm::openDocument(const QString& fileName) {
   // The file is read once; the word-list test and the load both work on these bytes.
   std::string bytes;
   FileIdentity identity;
@@ -674,15 +683,14 @@ void TMainForm::OpenDocument(const QString& fileName) {
 }
 
 // The sheet of a word list, as a new untitled document, after the notice.
-void TMainForm::openAsWordList(const std::string& bytes) {
+void TMainForm::openAsWordList(const std::string& bytes, const QString& face) {
   // With the tool bar hidden there is no font box to move to; the open goes on.
   if (StandardToolBar->isVisible()) FontName->setFocus();
-  QMessageBox notice(QMessageBox::NoIcon, kAppTitle, Texts::tr(kWordListNotice), QMessageBox::Ok, this);
-  notice.exec();
+  showNotice(this, Texts::tr(kWordListNotice));
   try {
-    convertWordListBytes(bytes);
-  } catch (const SilentAbort&) {
-    Editor->setFocus();  // a cancelled conversion leaves the window as it was
+    convertWordListBytes(bytes, face);
+  } catch (...) {
+    Editor->setFocus();  // a cancelled or refused conversion leaves the window as it was
     throw;
   }
   Editor->SetSelection(0, 0);
@@ -699,8 +707,9 @@ void TMainForm::ConvertWordList(const QString& fileName) {
   withinEditorLimits(fileName, [&] { convertWordListBytes(bytes); });
 }
 
-void TMainForm::convertWordListBytes(const std::string& bytes) {
+void TMainForm::convertWordListBytes(const std::string& bytes, const QString& face) {
   QTextCharFormat f = Editor->defaultFormat();
+  if (!face.isEmpty()) f.setFontFamilies(QStringList{face});
   f.setFontPointSize(12);
   f.setFontWeight(QFont::Bold);
   f.setFontItalic(false);
@@ -954,10 +963,16 @@ void TMainForm::FileExportWords() {
 }
 
 void TMainForm::FileNewSheetFromUnmarked() {
-  QuerySaveChanges();
   const std::string words = wordListOf(*Editor->document(), {WordMark::Unmarked}, true);
-  withinEditorLimits(FDocumentName, [&] { openAsWordList(words); });
+  if (words.empty()) return showNotice(this, Texts::tr(kNoUnmarkedWords));
+  QuerySaveChanges();
+  // The new sheet is set in the face of the one it came from (a CBT sheet gives a CBT sheet).
+  QTextCursor first(Editor->document());
+  first.movePosition(QTextCursor::NextCharacter);
+  const QString face = first.charFormat().fontFamilies().toStringList().value(0);
+  withinEditorLimits(FDocumentName, [&] { openAsWordList(words, face); });
   FDocumentTouched = true;
+  SelectionChange();
 }
 
 void TMainForm::EditMarkWord() { markWordAtCaret(*Editor); }

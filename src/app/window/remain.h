@@ -168,8 +168,10 @@ class TMainForm : public QMainWindow {
   void FontSizeChange();
   void ColorBoxCloseUp();
   void stepFontSize(int delta);
-  void convertWordListBytes(const std::string& bytes);
-  void openAsWordList(const std::string& bytes);
+  // A sheet set in `face`, or in the default attributes' face when it is empty.
+  void convertWordListBytes(const std::string& bytes, const QString& face = {});
+  void openAsWordList(const std::string& bytes, const QString& face = {});
+  void openDocument(const QString& fileName);
   void loadDocument(const std::string& bytes);
   std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
   void applyFrame(Frame frame, bool stayOnTop);
