@@ -793,6 +793,27 @@ class FontDialogTest : public FormattingTest {
   std::optional<Choice> shown;
 };
 
+// One Esc closes the whole dialog at once: the font chooser inside it does not
+// close alone and leave the colour box and the buttons behind.
+TEST_F(FontDialogTest, OneEscClosesTheWholeDialog) {
+  document({{Qt::AlignLeft, {{"abc", {"DejaVu Serif", 14, true, false, false, false, clBlue}}}}});
+  editor()->SetSelection(0, 3);
+  const QString before = html();
+  DialogAnswers answers;
+  answers.then([](QWidget* w) {
+    QWidget* focus = w->focusWidget() ? w->focusWidget() : w->findChild<QFontDialog*>();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QPointer<QWidget> dialog(w);
+    QTimer::singleShot(500, [dialog] {
+      if (!dialog || !dialog->isVisible()) return;
+      ADD_FAILURE() << "the dialog stayed open after Esc";
+      qobject_cast<QDialog*>(dialog.data())->reject();
+    });
+  });
+  withDialogs(answers, [&] { window->miEditFont->trigger(); });
+  EXPECT_EQ(html(), before);
+}
+
 TEST_F(FontDialogTest, CancelChangesNothingAndRefreshesTheToolBar) {
   document({{Qt::AlignLeft, {{"abc", {"DejaVu Serif", 14, true, false, false, false, clBlue}}, {" def", {}}}}});
   editor()->SetSelection(0, 3);

@@ -422,6 +422,39 @@ TEST_F(WindowTest, TheFileDialogsProposeTheLastFileChosenInThemInItsFolder) {
   EXPECT_EQ(second.filter, wordFilter);
 }
 
+// A typed name that exists opens as it is, without an extension; the default
+// extension is added only to a name that does not exist.
+TEST_F(WindowTest, TheOpenDialogOpensAnExistingNameAsItIs) {
+  write("words", "{\\rtf1 plain words}");
+  write("sheet.rtf", "{\\rtf1 the sheet}");
+  const std::pair<const char*, const char*> cases[] = {{"words", "words"}, {"sheet", "sheet.rtf"}};
+  for (const auto& [typed, opened] : cases) {
+    SCOPED_TRACE(typed);
+    DialogAnswers answers;
+    answers.chooseFile(path(typed));
+    withDialogs(answers, [&] { window->FileOpenCmd->trigger(); });
+    EXPECT_EQ(window->DocumentName(), path(opened));
+    EXPECT_EQ(answers.seen().size(), 1u);  // no error box
+  }
+}
+
+// The progress panel gives way in a narrow window and never widens it: a 300-pixel
+// window of a sheet of 4,001 words keeps its width when the status bar comes back.
+TEST_F(WindowTest, TheProgressPanelNeverWidensTheWindow) {
+  openWordList(write("many.txt", QByteArray("abate\n").repeated(4001)));
+  ASSERT_EQ(window->Panel3->text(), QString::fromUtf8("Known 0 \u00B7 Well known 0 \u00B7 Unmarked 4001"));
+  window->showNormal();
+  window->resize(300, 400);
+  QApplication::processEvents();
+  ASSERT_EQ(window->width(), 300);
+  window->ViewStatusBar->trigger();
+  window->ViewStatusBar->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(window->StatusBar->isVisible());
+  EXPECT_EQ(window->width(), 300);
+  EXPECT_LE(window->minimumSizeHint().width(), 300);
+}
+
 TEST_F(WindowTest, SaveAsAsksBeforeOverwritingAndNoKeepsTheFile) {
   const QString target = write("old.rtf", "old bytes");
   window->Editor->setPlainText("new");

@@ -37,6 +37,7 @@
 #include "app/window/accessible_texts.h"
 #include "app/document/cbt_face.h"
 #include "app/panels/definitions_panel.h"
+#include "app/panels/elided_panel.h"
 #include "app/document/document_bridge.h"
 #include "app/common/errors.h"
 #include "app/common/messages.h"
@@ -182,11 +183,12 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   });
 
   showCbtInFixedPitch();
+  takeDoubleClicksAsMarkingDoes();
   const QString folder = dialogStartFolder();
-  OpenDialog = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
+  OpenDialog = openDialog_ = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
   OpenDialog->setObjectName("OpenDialog");
   OpenDialog->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Word List Files (*.TXT)")});
-  OpenDialog->setDefaultSuffix("rtf");
+  openDialog_->setOpenSuffix("rtf");
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::AnyFile);
   SaveDialog = new TFileDialog(this, Texts::tr("Save As Rich Text File"), folder);
@@ -204,6 +206,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   PdfDialog->setAcceptMode(QFileDialog::AcceptSave);
   PdfDialog->setFileMode(QFileDialog::AnyFile);
   PdfDialog->setOption(QFileDialog::DontConfirmOverwrite);
+  closeCompletionsWithDialog(PdfDialog);
 
   connect(Editor, &QTextEdit::selectionChanged, this, [this] { run([this] { SelectionChange(); }); });
   // A caret that moves with nothing selected is a selection change too, though Qt
@@ -467,12 +470,14 @@ void TMainForm::createStatusBar() {
   StatusBar->addWidget(Panel0);
   StatusBar->addWidget(Panel1);
   StatusBar->addWidget(Panel2, 1);
-  Panel3 = new QLabel;
+  auto* progressPanel = new TElidedPanel;
+  Panel3 = progressPanel;
   Panel3->setObjectName("Panel3");
   Panel3->setContentsMargins(6, 0, 6, 0);
   StatusBar->addWidget(Panel3);
   progress_ = new WordProgress(this);
-  connect(progress_, &WordProgress::countsChanged, this, [this] { Panel3->setText(progressText(progress_->counts())); });
+  connect(progress_, &WordProgress::countsChanged, this,
+          [this, progressPanel] { progressPanel->setPanelText(progressText(progress_->counts())); });
   connect(Editor, &TRichEdit::documentReplaced, this, [this] { progress_->attach(Editor->document()); });
   progress_->attach(Editor->document());
   recovery_ = new RecoveryKeeper(this);
@@ -762,7 +767,7 @@ void TMainForm::ScrollEditorToTop() {
 void TMainForm::FileOpen() {
   QuerySaveChanges();
   if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
-    OpenDocument(OpenDialog->selectedFiles().first());
+    OpenDocument(openDialog_->chosenFile());
     Editor->setReadOnly(false);
   }
   ScrollEditorToTop();
@@ -1104,6 +1109,8 @@ void TMainForm::SelectFont() {
   fonts->setObjectName("FontDialog1Fonts");
   fonts->setWindowFlags(Qt::Widget);
   fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  // Esc reaches the chooser first, which would close itself alone.
+  connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
   layout->addWidget(fonts);
   auto* colorRow = new QHBoxLayout;
   colorRow->addWidget(new QLabel(Texts::tr("Color:")));

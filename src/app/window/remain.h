@@ -31,6 +31,7 @@ namespace tavelin {
 class TDefinitionsPanel;
 class RecoveryKeeper;
 class FileWatch;
+class TFileDialog;
 
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
@@ -195,6 +196,7 @@ class TMainForm : public QMainWindow {
   RecoveryKeeper* recovery_ = nullptr;
   FileWatch* watch_ = nullptr;
   bool offerRecovery_ = false;
+  TFileDialog* openDialog_ = nullptr;  // OpenDialog, with what it chose
 
   std::uint32_t FLastMouseUpTick = 0;
   bool FDocumentTouched = false;
