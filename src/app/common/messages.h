@@ -21,6 +21,8 @@ inline const char* const kWordListNotice =
                       "The word list text file will be transformed into rich text word list format.  Do not "
                       "forget to save the new document!");
 inline const char* const kNoPrinter = QT_TRANSLATE_NOOP("Tavelin", "There is no default printer currently selected");
+inline const char* const kPrintElsewhere =
+    QT_TRANSLATE_NOOP("Tavelin", "Use File > Export as PDF... to print it on another computer.");
 inline const char* const kPrinterNotValid = QT_TRANSLATE_NOOP("Tavelin", "Printer selected is not valid");
 inline const char* const kChangedOnDisk =
     QT_TRANSLATE_NOOP("Tavelin", "%s has been changed by another program since it was opened. Overwrite it?");

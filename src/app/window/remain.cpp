@@ -38,6 +38,7 @@
 #include "app/document/cbt_face.h"
 #include "app/panels/definitions_panel.h"
 #include "app/panels/elided_panel.h"
+#include "app/panels/find_bar.h"
 #include "app/document/document_bridge.h"
 #include "app/common/errors.h"
 #include "app/common/messages.h"
@@ -166,7 +167,16 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   setAcceptDrops(true);
 
   Editor = new TRichEdit(this);
-  setCentralWidget(Editor);
+  // The find bar sits under the editor, above the status bar.
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Editor);
+  FindBar = new TFindBar(Editor, central);
+  column->addWidget(FindBar);
+  setCentralWidget(central);
+  connect(FindBar, &TFindBar::hintChanged, this, &TMainForm::ShowHint);
   createActions();
   createMenus();
   createToolBar();
@@ -222,6 +232,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   connect(Editor, &TRichEdit::keyUp, this, [this](int key) { run([this, key] { EditorKeyUp(key); }); });
   connect(Editor, &TRichEdit::fileDropped, this, [this](const QString& f) { DropFile(f); });
   connect(Editor, &QTextEdit::undoAvailable, this, &TMainForm::ActionList_EditUpdate);
+  connect(Editor, &QTextEdit::redoAvailable, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::selectionChanged, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::textChanged, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::copyAvailable, this, &TMainForm::ActionList_EditUpdate);
@@ -269,6 +280,8 @@ void TMainForm::createActions() {
   FileSaveAsCmd = make("FileSaveAsCmd", Texts::tr("Save &As..."), Texts::tr("Save current file under a new name"), {},
                        -1, nullptr);
   connect(FileSaveAsCmd, &QAction::triggered, this, [this] { run([this] { FileSaveAs(); }); });
+  FilePrintPreviewCmd = make("FilePrintPreviewCmd", Texts::tr("Print Pre&view..."),
+                             Texts::tr("Show the pages as they will print"), {}, -1, &TMainForm::FilePrintPreview);
   FilePrintSetup = make("FilePrintSetup", Texts::tr("Print Set&up..."), Texts::tr("Print Setup"), {}, -1,
                         &TMainForm::FilePrintSetupExecute);
   FileExportPdfCmd = make("FileExportPdfCmd", Texts::tr("&Export as PDF..."), Texts::tr("Export PDF"),
@@ -276,23 +289,38 @@ void TMainForm::createActions() {
   FileExportPdfCmd->setStatusTip(Texts::tr("Save the document as a PDF file"));
   EditUndoCmd = make("EditUndoCmd", Texts::tr("&Undo"), Texts::tr("Undo the last action"), QKeySequence("Ctrl+Z"), 4,
                      &TMainForm::EditUndo);
+  EditRedoCmd = make("EditRedoCmd", Texts::tr("&Redo"), Texts::tr("Redo the last undone action"),
+                     QKeySequence("Ctrl+Y"), -1, &TMainForm::EditRedo);
+  EditRedoCmd->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+  EditSelectAllCmd = make("EditSelectAllCmd", Texts::tr("Select &All"), Texts::tr("Select the whole document"),
+                          QKeySequence("Ctrl+A"), -1, nullptr);
+  connect(EditSelectAllCmd, &QAction::triggered, this, [this] { Editor->selectAll(); });
+  EditFindCmd = make("EditFindCmd", Texts::tr("Fin&d..."), Texts::tr("Find a text in the document"),
+                     QKeySequence("Ctrl+F"), -1, nullptr);
+  EditFindNextCmd = make("EditFindNextCmd", Texts::tr("Find &Next"), Texts::tr("Find the next match"),
+                         QKeySequence("Ctrl+G"), -1, nullptr);
+  EditFindPreviousCmd = make("EditFindPreviousCmd", Texts::tr("Find Pre&vious"), Texts::tr("Find the previous match"),
+                             QKeySequence("Ctrl+Shift+G"), -1, nullptr);
+  connect(EditFindCmd, &QAction::triggered, this, [this] { FindBar->open(); });
+  connect(EditFindNextCmd, &QAction::triggered, this, [this] { FindBar->findNext(); });
+  connect(EditFindPreviousCmd, &QAction::triggered, this, [this] { FindBar->findPrevious(); });
   EditCutCmd = make("EditCutCmd", Texts::tr("Cu&t"), Texts::tr("Delete selected item"), QKeySequence("Ctrl+X"), 5,
                     &TMainForm::EditCut);
   EditCopyCmd = make("EditCopyCmd", Texts::tr("&Copy"), Texts::tr("Copy selected item to clipboard"),
                      QKeySequence("Ctrl+C"), 6, &TMainForm::EditCopy);
   EditPasteCmd = make("EditPasteCmd", Texts::tr("&Paste"), Texts::tr("Paste contents of clipboard"),
                       QKeySequence("Ctrl+V"), 7, &TMainForm::EditPaste);
-  EditUseCBTFont = make("EditUseCBTFont", Texts::tr("Use CBT Font"), {}, QKeySequence(Qt::Key_F6), -1,
+  EditUseCBTFont = make("EditUseCBTFont", Texts::tr("Use C&BT Font"), {}, QKeySequence(Qt::Key_F6), -1,
                         &TMainForm::EditUseCBTFontExecute);
   ViewTitle = make("ViewTitle", Texts::tr("&Title"), {}, QKeySequence(Qt::Key_F2), -1, &TMainForm::ViewTitleExecute);
   ViewToolBar =
-      make("ViewToolBar", Texts::tr("Tool Bar"), {}, QKeySequence(Qt::Key_F3), -1, &TMainForm::ViewToolBarExecute);
-  ViewStatusBar = make("ViewStatusBar", Texts::tr("Status Bar"), {}, QKeySequence(Qt::Key_F4), -1,
+      make("ViewToolBar", Texts::tr("Tool &Bar"), {}, QKeySequence(Qt::Key_F3), -1, &TMainForm::ViewToolBarExecute);
+  ViewStatusBar = make("ViewStatusBar", Texts::tr("&Status Bar"), {}, QKeySequence(Qt::Key_F4), -1,
                        &TMainForm::ViewStatusBarExecute);
-  ViewStayOnTop = make("ViewStayOnTop", Texts::tr("Stay On Top "), {}, QKeySequence(Qt::Key_F5), -1,
+  ViewStayOnTop = make("ViewStayOnTop", Texts::tr("Stay &On Top "), {}, QKeySequence(Qt::Key_F5), -1,
                        &TMainForm::ViewStayOnTopExecute);
   ViewDefinitions =
-      make("ViewDefinitions", Texts::tr("Definitions"), Texts::tr("Show the meaning of the word at the caret"),
+      make("ViewDefinitions", Texts::tr("&Definitions"), Texts::tr("Show the meaning of the word at the caret"),
            QKeySequence(Qt::Key_F8), -1, &TMainForm::ViewDefinitionsExecute);
   for (QAction* a : {ViewTitle, ViewToolBar, ViewStatusBar, ViewStayOnTop, ViewDefinitions}) a->setCheckable(true);
   ViewTitle->setChecked(true);
@@ -300,23 +328,26 @@ void TMainForm::createActions() {
   ViewStatusBar->setChecked(true);
   miEditFont = make("miEditFont", Texts::tr("&Font..."), {}, {}, -1, &TMainForm::SelectFont);
   FileExportWordsCmd =
-      make("FileExportWordsCmd", Texts::tr("Export Words..."), {}, {}, -1, &TMainForm::FileExportWords);
-  FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", Texts::tr("New Sheet from Unmarked Words"), {},
+      make("FileExportWordsCmd", Texts::tr("Export &Words..."), {}, {}, -1, &TMainForm::FileExportWords);
+  FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", Texts::tr("New S&heet from Unmarked Words"), {},
                                      {}, -1, &TMainForm::FileNewSheetFromUnmarked);
   EditMarkWordCmd =
-      make("EditMarkWordCmd", Texts::tr("Mark Word"), {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
-  EditClearMarksCmd = make("EditClearMarksCmd", Texts::tr("Clear Marks"), {}, {}, -1, &TMainForm::EditClearMarks);
+      make("EditMarkWordCmd", Texts::tr("&Mark Word"), {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
+  EditClearMarksCmd = make("EditClearMarksCmd", Texts::tr("C&lear Marks"), {}, {}, -1, &TMainForm::EditClearMarks);
   HelpAboutItem = make("HelpAboutItem", Texts::tr("&About..."), Texts::tr("Show program information"),
                        QKeySequence(Qt::Key_F1), -1, &TMainForm::HelpAbout);
 
-  BoldButton = make("BoldButton", Texts::tr("Bold"), Texts::tr("Bold"), {}, 8, &TMainForm::BoldButtonClick);
-  ItalicButton = make("ItalicButton", Texts::tr("Italic"), Texts::tr("Italic"), {}, 9, &TMainForm::ItalicButtonClick);
-  UnderlineButton = make("UnderlineButton", Texts::tr("Underline"), Texts::tr("Underline"), {}, 10,
-                         &TMainForm::UnderlineButtonClick);
+  BoldButton = make("BoldButton", Texts::tr("&Bold"), Texts::tr("Bold"), QKeySequence("Ctrl+B"), 8,
+                    &TMainForm::BoldButtonClick);
+  ItalicButton = make("ItalicButton", Texts::tr("&Italic"), Texts::tr("Italic"), QKeySequence("Ctrl+I"), 9,
+                      &TMainForm::ItalicButtonClick);
+  UnderlineButton = make("UnderlineButton", Texts::tr("&Underline"), Texts::tr("Underline"), QKeySequence("Ctrl+U"),
+                         10, &TMainForm::UnderlineButtonClick);
   for (QAction* a : {BoldButton, ItalicButton, UnderlineButton}) a->setCheckable(true);
-  LeftAlign = make("LeftAlign", Texts::tr("Align Left"), Texts::tr("Align Left"), {}, 11, nullptr);
-  CenterAlign = make("CenterAlign", Texts::tr("Center"), Texts::tr("Center"), {}, 12, nullptr);
-  RightAlign = make("RightAlign", Texts::tr("Align Right"), Texts::tr("Align Right"), {}, 13, nullptr);
+  LeftAlign = make("LeftAlign", Texts::tr("Align &Left"), Texts::tr("Align Left"), QKeySequence("Ctrl+L"), 11, nullptr);
+  CenterAlign = make("CenterAlign", Texts::tr("C&enter"), Texts::tr("Center"), QKeySequence("Ctrl+E"), 12, nullptr);
+  RightAlign =
+      make("RightAlign", Texts::tr("Align &Right"), Texts::tr("Align Right"), QKeySequence("Ctrl+R"), 13, nullptr);
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
   const std::pair<QAction*, int> aligns[] = {{LeftAlign, 0}, {CenterAlign, 2}, {RightAlign, 1}};
@@ -341,7 +372,7 @@ void TMainForm::createMenus() {
   FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExportWordsCmd,
                         FileNewSheetFromUnmarkedCmd});
   FileMenu->addSeparator()->setObjectName("N1");
-  FileMenu->addActions({FilePrintSetup, FileExportPdfCmd, FilePrintCmd});
+  FileMenu->addActions({FilePrintSetup, FilePrintPreviewCmd, FileExportPdfCmd, FilePrintCmd});
   FileMenu->addSeparator()->setObjectName("N4");
   FileMenu->addAction(FileExitCmd);
 
@@ -353,14 +384,22 @@ void TMainForm::createMenus() {
 
   EditMenu = bar->addMenu(Texts::tr("&Edit"));
   EditMenu->setObjectName("EditMenu");
-  EditMenu->addAction(EditUndoCmd);
+  EditMenu->addActions({EditUndoCmd, EditRedoCmd});
   EditMenu->addSeparator()->setObjectName("N2");
-  EditMenu->addActions({EditCutCmd, EditCopyCmd, EditPasteCmd});
+  EditMenu->addActions({EditCutCmd, EditCopyCmd, EditPasteCmd, EditSelectAllCmd});
+  EditMenu->addSeparator()->setObjectName("N7");
+  EditMenu->addActions({EditFindCmd, EditFindNextCmd, EditFindPreviousCmd});
   EditMenu->addSeparator()->setObjectName("N5");
   EditMenu->addActions({miEditFont, EditUseCBTFont});
   EditMenu->addSeparator()->setObjectName("N6");
   EditMenu->addActions({EditMarkWordCmd, EditClearMarksCmd});
   connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::refreshPasteState);
+
+  FormatMenu = bar->addMenu(Texts::tr("F&ormat"));
+  FormatMenu->setObjectName("FormatMenu");
+  FormatMenu->addActions({BoldButton, ItalicButton, UnderlineButton});
+  FormatMenu->addSeparator()->setObjectName("N8");
+  FormatMenu->addActions({LeftAlign, CenterAlign, RightAlign});
 
   HelpMenu = bar->addMenu(Texts::tr("&Help"));
   HelpMenu->setObjectName("HelpMenu");
@@ -902,6 +941,7 @@ void TMainForm::ActionList_EditUpdate() {
   EditCutCmd->setEnabled(Editor->SelectionLength() > 0);
   EditCopyCmd->setEnabled(EditCutCmd->isEnabled());
   EditUndoCmd->setEnabled(Editor->document()->isUndoAvailable());
+  EditRedoCmd->setEnabled(Editor->document()->isRedoAvailable());
   // Asking the clipboard can be a round trip to the display server: it is asked
   // when the clipboard changes, not at every keystroke.
   EditPasteCmd->setEnabled(canPaste_);
@@ -917,6 +957,11 @@ void TMainForm::FileExit() { close(); }
 void TMainForm::EditUndo() {
   ActionList_EditUpdate();
   if (EditUndoCmd->isEnabled()) Editor->undo();
+}
+
+void TMainForm::EditRedo() {
+  ActionList_EditUpdate();
+  if (EditRedoCmd->isEnabled()) Editor->redo();
 }
 
 void TMainForm::EditCut() {
@@ -1259,7 +1304,7 @@ void TMainForm::changeFrame(Frame frame, bool stayOnTop) {
 
 void TMainForm::requirePrinter() {
   const bool toFile = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
-  if (!toFile && !hasDefaultPrinter()) throw UserError(Texts::tr(kNoPrinter));
+  if (!toFile && !hasDefaultPrinter()) throw UserError(Texts::tr(kNoPrinter), Texts::tr(kPrintElsewhere));
 }
 
 void TMainForm::FilePrint() {
@@ -1269,6 +1314,8 @@ void TMainForm::FilePrint() {
   if (dialog.exec() != QDialog::Accepted) return;
   recovery_->keepThen([this] { run([this] { printDocument(*Editor->document(), printer_, FDocumentName); }); });
 }
+
+void TMainForm::FilePrintPreview() { previewPrint(this, *Editor->document(), printer_, FDocumentName); }
 
 void TMainForm::FilePrintSetupExecute() {
   requirePrinter();

@@ -32,6 +32,7 @@ class TDefinitionsPanel;
 class RecoveryKeeper;
 class FileWatch;
 class TFileDialog;
+class TFindBar;
 
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
@@ -101,24 +102,28 @@ class TMainForm : public QMainWindow {
   QFileDialog* PdfDialog = nullptr;
 
   QAction *FileNewCmd, *FileOpenCmd, *FileSaveCmd, *FilePrintCmd, *FileExitCmd, *FileSaveAsCmd,
-      *FilePrintSetup, *FileExportPdfCmd;
+      *FilePrintSetup, *FileExportPdfCmd, *FilePrintPreviewCmd;
   QAction *EditUndoCmd, *EditCutCmd, *EditCopyCmd, *EditPasteCmd, *EditUseCBTFont;
+  QAction *EditRedoCmd, *EditSelectAllCmd, *EditFindCmd, *EditFindNextCmd, *EditFindPreviousCmd;
+  TFindBar* FindBar = nullptr;
   QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop, *ViewDefinitions;
   TDefinitionsPanel* Definitions = nullptr;
   QAction *miEditFont, *HelpAboutItem;
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
   QAction *LeftAlign, *CenterAlign, *RightAlign;
-  QMenu *FileMenu, *View_MI, *EditMenu, *HelpMenu;
+  QMenu *FileMenu, *View_MI, *EditMenu, *FormatMenu, *HelpMenu;
 
  public slots:
   void FileNew();
   void FileOpen();
   void FilePrint();
   void FilePrintSetupExecute();
+  void FilePrintPreview();
   void FileExportPdf();
   void FileExit();
   void EditUndo();
+  void EditRedo();
   void EditCut();
   void EditCopy();
   void EditPaste();
