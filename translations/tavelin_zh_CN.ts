@@ -754,5 +754,21 @@
         <source>F&amp;ormat</source>
         <translation>格式(&amp;O)</translation>
     </message>
+    <message>
+        <source>%s was not found. It is taken off the list of recent sheets.</source>
+        <translation>未找到 %s，已将其从最近的词表中移除。</translation>
+    </message>
+    <message>
+        <source>(not found)</source>
+        <translation>（未找到）</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Recent</source>
+        <translation>清除最近列表(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Sheets</source>
+        <translation>最近的词表(&amp;R)</translation>
+    </message>
 </context>
 </TS>

@@ -78,6 +78,8 @@ inline const char* const kOneHeaderFooter = QT_TRANSLATE_NOOP("Tavelin", "1 head
 inline const char* const kHeadersFooters = QT_TRANSLATE_NOOP("Tavelin", "%1 headers or footers");
 inline const char* const kOneLink = QT_TRANSLATE_NOOP("Tavelin", "1 link");
 inline const char* const kLinks = QT_TRANSLATE_NOOP("Tavelin", "%1 links");
+inline const char* const kRecentNotFound =
+    QT_TRANSLATE_NOOP("Tavelin", "%s was not found. It is taken off the list of recent sheets.");
 inline const char* const kNoUnmarkedWords = QT_TRANSLATE_NOOP("Tavelin", "There are no unmarked words.");
 
 // The text of one of the program's messages with its argument in place of %s.

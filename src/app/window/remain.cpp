@@ -49,6 +49,7 @@
 #include "app/document/font_names.h"
 #include "app/window/icons.h"
 #include "app/files/load_progress.h"
+#include "app/files/recent_sheets.h"
 #include "app/output/pdf_export.h"
 #include "app/output/printing.h"
 #include "app/window/reabout.h"
@@ -217,6 +218,15 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   PdfDialog->setFileMode(QFileDialog::AnyFile);
   PdfDialog->setOption(QFileDialog::DontConfirmOverwrite);
   closeCompletionsWithDialog(PdfDialog);
+  Recent = new TRecentSheets(FileRecentMenu, OpenDialog, this);
+  // A recent sheet opens as Open opens it: after the save question.
+  connect(Recent, &TRecentSheets::chosen, this, [this](const QString& file) {
+    run([this, file] {
+      QuerySaveChanges();
+      OpenDocument(file);
+      ScrollEditorToTop();
+    });
+  });
 
   connect(Editor, &QTextEdit::selectionChanged, this, [this] { run([this] { SelectionChange(); }); });
   // A caret that moves with nothing selected is a selection change too, though Qt
@@ -371,6 +381,8 @@ void TMainForm::createMenus() {
   FileMenu->menuAction()->setStatusTip(Texts::tr("File"));
   FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExportWordsCmd,
                         FileNewSheetFromUnmarkedCmd});
+  FileRecentMenu = FileMenu->addMenu(Texts::tr("&Recent Sheets"));
+  FileRecentMenu->setObjectName("FileRecentMenu");
   FileMenu->addSeparator()->setObjectName("N1");
   FileMenu->addActions({FilePrintSetup, FilePrintPreviewCmd, FileExportPdfCmd, FilePrintCmd});
   FileMenu->addSeparator()->setObjectName("N4");
@@ -597,6 +609,7 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
 void TMainForm::closeEvent(QCloseEvent* e) {
   if (FormCloseQuery()) {
     recovery_->drop();
+    noteRecent(Panel3->text());
     Definitions->saveState();
     e->accept();
   } else {
@@ -702,7 +715,12 @@ void TMainForm::OpenDocument(const QString& fileName) {
   }
 }
 
+void TMainForm::noteRecent(const QString& counts) {
+  if (FDocumentName != Texts::tr(kUntitled)) Recent->note(FDocumentName, counts);
+}
+
 void TMainForm::openDocument(const QString& fileName) {
+  noteRecent(Panel3->text());  // the counts of the sheet being left
   // The file is read once; the word-list test and the load both work on these bytes.
   std::string bytes;
   FileIdentity identity;
@@ -714,6 +732,7 @@ void TMainForm::openDocument(const QString& fileName) {
     if (!exists) throw UserError(formatMessage(Texts::tr(kCannotOpenFile), fileName));
     withinEditorLimits(fileName, [&] { loadDocument(bytes); });
     SetDocumentName(fileName);
+    noteRecent({});
     FDiskIdentity = identity;
     noteDocumentFile(fileName);
     Editor->setFocus();
@@ -730,6 +749,7 @@ void TMainForm::openDocument(const QString& fileName) {
 void TMainForm::openAsWordList(const std::string& bytes, const QString& face) {
   // With the tool bar hidden there is no font box to move to; the open goes on.
   if (StandardToolBar->isVisible()) FontName->setFocus();
+  noteRecent(Panel3->text());
   showNotice(this, Texts::tr(kWordListNotice));
   try {
     convertWordListBytes(bytes, face);
@@ -832,6 +852,7 @@ void TMainForm::QuerySaveChanges() {
 
 void TMainForm::FileNew() {
   QuerySaveChanges();
+  noteRecent(Panel3->text());
   SetDocumentName(Texts::tr(kUntitled));
   FDiskIdentity = {};
   noteDocumentFile({});
@@ -850,6 +871,7 @@ bool TMainForm::FileSave() {
     case SaveChoice::Cancel: return false;
   }
   WriteDocument(FDocumentName);
+  noteRecent(Panel3->text());
   Editor->SetModified(false);
   ShowModifiedState(false);
   return true;
@@ -869,6 +891,7 @@ bool TMainForm::FileSaveAs() {
   }
   WriteDocument(name);
   SetDocumentName(name);
+  noteRecent(Panel3->text());
   Editor->SetModified(false);
   ShowModifiedState(false);
   return true;

@@ -33,6 +33,7 @@ class RecoveryKeeper;
 class FileWatch;
 class TFileDialog;
 class TFindBar;
+class TRecentSheets;
 
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
@@ -112,7 +113,8 @@ class TMainForm : public QMainWindow {
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
   QAction *LeftAlign, *CenterAlign, *RightAlign;
-  QMenu *FileMenu, *View_MI, *EditMenu, *FormatMenu, *HelpMenu;
+  QMenu *FileMenu, *View_MI, *EditMenu, *FormatMenu, *HelpMenu, *FileRecentMenu;
+  TRecentSheets* Recent = nullptr;
 
  public slots:
   void FileNew();
@@ -178,6 +180,8 @@ class TMainForm : public QMainWindow {
   void convertWordListBytes(const std::string& bytes, const QString& face = {});
   void openAsWordList(const std::string& bytes, const QString& face = {});
   void openDocument(const QString& fileName);
+  // Puts the document's file first among the recent sheets, with these counts ("" keeps the last noted).
+  void noteRecent(const QString& counts);
   void loadDocument(const std::string& bytes);
   std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
   void applyFrame(Frame frame, bool stayOnTop);
