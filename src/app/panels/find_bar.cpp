@@ -93,6 +93,12 @@ void TFindBar::open() {
   const bool wasOpen = isVisible();
   setVisible(true);
   if (!wasOpen) {
+    // The match shows selected while the keys are in the bar, as in the editor's own focus.
+    shownPalette_ = editor_->palette();
+    QPalette matches = shownPalette_;
+    for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+      matches.setColor(QPalette::Inactive, role, shownPalette_.color(QPalette::Active, role));
+    editor_->setPalette(matches);
     anchor_ = editor_->SelectionStart();
     finder_.prepare();
     restartCount();
@@ -102,6 +108,7 @@ void TFindBar::open() {
 }
 
 void TFindBar::closeBar() {
+  if (isVisible()) editor_->setPalette(shownPalette_);
   countTimer_.stop();
   recountTimer_.stop();
   hide();
@@ -115,8 +122,8 @@ void TFindBar::findPrevious() { step(true); }
 void TFindBar::step(bool backward) {
   if (TextBox->text().isEmpty()) return open();
   if (!isVisible()) {
-    setVisible(true);
-    restartCount();
+    open();
+    editor_->setFocus();
   }
   const TextMatcher m = matcher();
   const QTextCursor selection = editor_->textCursor();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPalette>
 #include <QTimer>
 #include <QWidget>
 #include <vector>
@@ -64,6 +65,8 @@ class TFindBar : public QWidget {
   // then each match as the text grows (a longer text matches nowhere earlier).
   int anchor_ = 0;
   QString searched_;
+  // The editor's palette before the bar opened.
+  QPalette shownPalette_;
   // Matches per paragraph, counted up to countedBlocks_.
   std::vector<int> blockCounts_;
   int countedBlocks_ = 0;
