@@ -62,11 +62,11 @@ int main(int argc, char** argv) {
     const double nowhere = t.nsecsElapsed() / 1e6;
     t.restart();
     const qsizetype cs = raw.indexOf("zzzzzz", 0, Qt::CaseSensitive);
-    std::printf("raw %lld chars in %.1f ms; found at %lld in %.1f ms; nowhere %lld in %.1f ms; case-sensitive %lld in %.1f ms\n",
-                (long long)raw.size(), built, (long long)at, searched, (long long)none, nowhere, (long long)cs, t.nsecsElapsed() / 1e6);
-    QTextCursor c(w.Editor->document());
-    c.setPosition(int(at));
-    std::printf("block at %lld: %s\n", (long long)at, qPrintable(c.block().text().mid(int(at) - c.block().position(), 16)));
+    // What one search of the whole text costs, by itself.
+    std::printf("whole text: %lld characters taken in %.1f ms; the last word found at %lld in %.1f ms in any case; "
+                "nothing found in %.1f ms in any case (%lld), %.1f ms in its case (%lld)\n",
+                (long long)raw.size(), built, (long long)at, searched, nowhere, (long long)none,
+                t.nsecsElapsed() / 1e6, (long long)cs);
   }
   tavelin::TFindBar* bar = w.FindBar;
   QLineEdit* box = bar->TextBox;
