@@ -335,24 +335,8 @@
         <translation>粘贴剪贴板中的内容</translation>
     </message>
     <message>
-        <source>Use CBT Font</source>
-        <translation>使用 CBT 字体</translation>
-    </message>
-    <message>
         <source>&amp;Title</source>
         <translation>标题栏(&amp;T)</translation>
-    </message>
-    <message>
-        <source>Tool Bar</source>
-        <translation>工具栏</translation>
-    </message>
-    <message>
-        <source>Status Bar</source>
-        <translation>状态栏</translation>
-    </message>
-    <message>
-        <source>Stay On Top </source>
-        <translation>总在最前 </translation>
     </message>
     <message>
         <source>Show the meaning of the word at the caret</source>
@@ -361,22 +345,6 @@
     <message>
         <source>&amp;Font...</source>
         <translation>字体(&amp;F)...</translation>
-    </message>
-    <message>
-        <source>Export Words...</source>
-        <translation>导出单词...</translation>
-    </message>
-    <message>
-        <source>New Sheet from Unmarked Words</source>
-        <translation>用未标记的单词新建学习表</translation>
-    </message>
-    <message>
-        <source>Mark Word</source>
-        <translation>标记单词</translation>
-    </message>
-    <message>
-        <source>Clear Marks</source>
-        <translation>清除标记</translation>
     </message>
     <message>
         <source>&amp;About...</source>
@@ -633,6 +601,174 @@
     <message>
         <source>Cannot restore %s</source>
         <translation>无法恢复 %s</translation>
+    </message>
+    <message>
+        <source>There are no unmarked words.</source>
+        <translation>没有未标记的单词。</translation>
+    </message>
+    <message>
+        <source>Other colours</source>
+        <translation>其他颜色</translation>
+    </message>
+    <message>
+        <source>Use File &gt; Export as PDF... to print it on another computer.</source>
+        <translation>请用“文件 &gt; 导出为 PDF...”，在另一台计算机上打印。</translation>
+    </message>
+    <message>
+        <source>Fi&amp;nd:</source>
+        <translation>查找(&amp;N):</translation>
+    </message>
+    <message>
+        <source>Match &amp;case</source>
+        <translation>区分大小写(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Whole words</source>
+        <translation>全字匹配(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>第 %1 个，共 %2 个</translation>
+    </message>
+    <message>
+        <source>%1 matches</source>
+        <translation>%1 个匹配</translation>
+    </message>
+    <message>
+        <source>Print Pre&amp;view...</source>
+        <translation>打印预览(&amp;V)...</translation>
+    </message>
+    <message>
+        <source>Show the pages as they will print</source>
+        <translation>显示打印出来的页面</translation>
+    </message>
+    <message>
+        <source>&amp;Redo</source>
+        <translation>重做(&amp;R)</translation>
+    </message>
+    <message>
+        <source>Redo the last undone action</source>
+        <translation>重做上次撤销的操作</translation>
+    </message>
+    <message>
+        <source>Select &amp;All</source>
+        <translation>全选(&amp;A)</translation>
+    </message>
+    <message>
+        <source>Select the whole document</source>
+        <translation>选择整个文档</translation>
+    </message>
+    <message>
+        <source>Fin&amp;d...</source>
+        <translation>查找(&amp;D)...</translation>
+    </message>
+    <message>
+        <source>Find a text in the document</source>
+        <translation>在文档中查找文字</translation>
+    </message>
+    <message>
+        <source>Find &amp;Next</source>
+        <translation>查找下一个(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Find the next match</source>
+        <translation>查找下一个匹配</translation>
+    </message>
+    <message>
+        <source>Find Pre&amp;vious</source>
+        <translation>查找上一个(&amp;V)</translation>
+    </message>
+    <message>
+        <source>Find the previous match</source>
+        <translation>查找上一个匹配</translation>
+    </message>
+    <message>
+        <source>Use C&amp;BT Font</source>
+        <translation>使用 CBT 字体(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Tool &amp;Bar</source>
+        <translation>工具栏(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Status Bar</source>
+        <translation>状态栏(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Stay &amp;On Top </source>
+        <translation>总在最前(&amp;O) </translation>
+    </message>
+    <message>
+        <source>&amp;Definitions</source>
+        <translation>释义(&amp;D)</translation>
+    </message>
+    <message>
+        <source>Export &amp;Words...</source>
+        <translation>导出单词(&amp;W)...</translation>
+    </message>
+    <message>
+        <source>New S&amp;heet from Unmarked Words</source>
+        <translation>用未标记的单词新建词表(&amp;H)</translation>
+    </message>
+    <message>
+        <source>&amp;Mark Word</source>
+        <translation>标记单词(&amp;M)</translation>
+    </message>
+    <message>
+        <source>C&amp;lear Marks</source>
+        <translation>清除标记(&amp;L)</translation>
+    </message>
+    <message>
+        <source>&amp;Bold</source>
+        <translation>粗体(&amp;B)</translation>
+    </message>
+    <message>
+        <source>&amp;Italic</source>
+        <translation>斜体(&amp;I)</translation>
+    </message>
+    <message>
+        <source>&amp;Underline</source>
+        <translation>下划线(&amp;U)</translation>
+    </message>
+    <message>
+        <source>Align &amp;Left</source>
+        <translation>左对齐(&amp;L)</translation>
+    </message>
+    <message>
+        <source>C&amp;enter</source>
+        <translation>居中(&amp;E)</translation>
+    </message>
+    <message>
+        <source>Align &amp;Right</source>
+        <translation>右对齐(&amp;R)</translation>
+    </message>
+    <message>
+        <source>F&amp;ormat</source>
+        <translation>格式(&amp;O)</translation>
+    </message>
+    <message>
+        <source>%s was not found. It is taken off the list of recent sheets.</source>
+        <translation>未找到 %s，已将其从最近的词表中移除。</translation>
+    </message>
+    <message>
+        <source>(not found)</source>
+        <translation>（未找到）</translation>
+    </message>
+    <message>
+        <source>&amp;Clear Recent</source>
+        <translation>清除最近列表(&amp;C)</translation>
+    </message>
+    <message>
+        <source>&amp;Recent Sheets</source>
+        <translation>最近的词表(&amp;R)</translation>
     </message>
 </context>
 </TS>

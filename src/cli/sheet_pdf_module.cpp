@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "app/document/cbt_face.h"
 #include "app/document/document_bridge.h"
 #include "app/output/pdf_export.h"
 
@@ -34,6 +35,7 @@ extern "C" bool tavelinWriteSheetPdf(const tavelin::Document* sheet, const char*
   char name[] = "tavelin-sheet";
   char* argv[] = {name, nullptr};
   QGuiApplication app(argc, argv);
+  showCbtInFixedPitch();
 
   QTextDocument doc;
   fillTextDocument(doc, *sheet);

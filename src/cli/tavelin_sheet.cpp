@@ -29,10 +29,14 @@ using tavelin::cli::usageError;
 
 // The face the program's sheets are set in when nothing else was chosen.
 constexpr const char* kSheetFace = "MS Sans Serif";
+// A PDF is read as it looks: its columns line up only in a fixed-pitch face,
+// the one the editor shows for "CBT".
+constexpr const char* kPdfSheetFace = "CBT";
 constexpr int kSheetHalfPoints = 24;
 
 constexpr const char* kUsage =
     "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST\n"
+    "       tavelin-sheet -o SHEET --face NAME WORDLIST\n"
     "       tavelin-sheet --text [--dropped] FILE\n"
     "       tavelin-sheet --stats FILE\n"
     "       tavelin-sheet --words MARK [--unique] FILE\n"
@@ -51,8 +55,11 @@ constexpr const char* kUsage =
 #ifdef TAVELIN_SHEET_PDF
     "  -o SHEET.pdf   write the sheet as a PDF, as File > Export as PDF does: A4\n"
     "                 or Letter by the locale, the list's name and the page\n"
-    "                 number at the foot of every page; needs no display\n"
+    "                 number at the foot of every page; needs no display. Its\n"
+    "                 columns line up: the face is the fixed-pitch one that\n"
+    "                 Tavelin shows for CBT (F6)\n"
 #endif
+    "  --face NAME    with -o: set the sheet in the face NAME instead\n"
     "  --text FILE    print the text of FILE as Tavelin opens it as a document:\n"
     "                 RTF by its content, else plain text; UTF-8, one line per\n"
     "                 paragraph, a line break inside a paragraph as a line end,\n"
@@ -78,12 +85,12 @@ constexpr const char* kUsage =
     "  -h, --help     show this help\n"
     "      --version  show the version\n"
     "\n"
-    "Exit status: 0 on success, 1 when a file cannot be read or written, 2 for\n"
-    "wrong usage.\n";
+    "Exit status: 0 on success, 1 when a file cannot be read or written or is\n"
+    "no text document (binary), 2 for wrong usage.\n";
 
-tavelin::Document sheetDocument(std::string_view wordList) {
+tavelin::Document sheetDocument(std::string_view wordList, const std::string& face) {
   tavelin::CharFormat format;
-  format.fontName = kSheetFace;
+  format.fontName = face;
   format.halfPoints = kSheetHalfPoints;
   format.bold = true;
   format.color = tavelin::TextColor::rgb(0, 0, 0);
@@ -138,6 +145,7 @@ int run(int argc, char** argv) {
   std::string output;
   bool haveInput = false;
   bool haveOutput = false;
+  std::optional<std::string> face;
   bool text = false;
   bool dropped = false;
   bool optionsEnded = false;
@@ -162,6 +170,9 @@ int run(int argc, char** argv) {
       if (haveOutput) return usageError("option -o given twice");
       output = argv[++i];
       haveOutput = true;
+    } else if (!optionsEnded && arg == "--face") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') return usageError("option --face needs a face name");
+      face = argv[++i];
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
       return usageError("unknown option " + arg);
     } else {
@@ -172,12 +183,14 @@ int run(int argc, char** argv) {
   }
   if (text) {
     if (haveOutput) return usageError("option -o cannot be used with --text");
+    if (face) return usageError("option --face cannot be used with --text");
     if (!haveInput) return usageError("no document given");
     return dropped ? tavelin::cli::printDroppedContent(input) : tavelin::cli::printDocumentText(input);
   }
   if (dropped) return usageError("option --dropped needs --text");
   if (!haveInput) return usageError("no word list given");
   if (haveOutput && output.empty()) return usageError("option -o needs a file name");
+  if (face && !haveOutput) return usageError("option --face goes with -o");
   if (haveOutput && tavelin::namesSameFile(input, output)) {
     std::fprintf(stderr, "%s: %s: the output would replace the input\n", kProgram, output.c_str());
     return kExitFailure;
@@ -192,8 +205,9 @@ int run(int argc, char** argv) {
 
   if (!haveOutput) return writeSheetText(file.bytes);
 
-  const tavelin::Document sheet = sheetDocument(file.bytes);
-  if (tavelin::isPdfName(output)) {
+  const bool pdf = tavelin::isPdfName(output);
+  const tavelin::Document sheet = sheetDocument(file.bytes, face.value_or(pdf ? kPdfSheetFace : kSheetFace));
+  if (pdf) {
     std::string reason;
     const std::size_t slash = input.find_last_of('/');
     if (tavelin::writeSheetPdf(sheet, output, slash == std::string::npos ? input : input.substr(slash + 1), &reason))

@@ -63,6 +63,8 @@ TEST_F(EditorLimitsTest, AFilePastALimitIsRefusedAndTheEditorKeepsItsDocument) {
     SCOPED_TRACE(c.name);
     const QString file = write(c.name, c.bytes);
     setOldDocument();
+    // The focus may be anywhere when the open starts (the word list's notice moves it too).
+    window->FontName->setFocus();
     const QString html = window->Editor->document()->toHtml();
     DialogAnswers answers;
     if (c.wordList) answers.press("OK");
@@ -78,6 +80,8 @@ TEST_F(EditorLimitsTest, AFilePastALimitIsRefusedAndTheEditorKeepsItsDocument) {
     EXPECT_TRUE(window->Editor->Modified());
     EXPECT_EQ(window->Editor->SelectionStart(), 5);
     EXPECT_EQ(window->Editor->SelectionLength(), 2);
+    // Typing goes on in the editor, not in the font box.
+    EXPECT_EQ(window->focusWidget(), window->Editor);
   }
 }
 

@@ -356,6 +356,49 @@ TEST_F(FormattingTest, TheCaretLineFollowsEditsAndWidthChangesAbove) {
   expectLastLine("the paragraphs above removed");
 }
 
+// The usual keys do what the buttons do, on the selection, wherever Qt's own keys would go.
+TEST_F(FormattingTest, TheUsualKeysSetStylesAlignAndRedo) {
+  document({{Qt::AlignLeft, {{"abc", {}}, {" def", {}}}}});
+  QApplication::setActiveWindow(window.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  editor()->setFocus();
+  select(0, 3);
+  const struct {
+    Qt::Key key;
+    std::function<bool()> done;
+  } keys[] = {
+      {Qt::Key_B, [&] { return at(0).fontWeight() == QFont::Bold && window->BoldButton->isChecked(); }},
+      {Qt::Key_I, [&] { return at(1).fontItalic() && window->ItalicButton->isChecked(); }},
+      {Qt::Key_U, [&] { return at(2).fontUnderline() && window->UnderlineButton->isChecked(); }},
+      {Qt::Key_E, [&] { return editor()->document()->begin().blockFormat().alignment() & Qt::AlignHCenter; }},
+      {Qt::Key_R, [&] { return editor()->document()->begin().blockFormat().alignment() & Qt::AlignRight; }},
+      {Qt::Key_L, [&] { return editor()->document()->begin().blockFormat().alignment() & Qt::AlignLeft; }},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(QKeySequence(k.key).toString().toStdString());
+    QTest::keyClick(editor(), k.key, Qt::ControlModifier);
+    EXPECT_TRUE(k.done());
+  }
+  EXPECT_EQ(at(4).fontWeight(), QFont::Normal);  // the rest of the line as it was
+  // Undo takes the last alignment back; both redo keys and the menu bring it again.
+  auto alignment = [&] {
+    return editor()->document()->begin().blockFormat().alignment() & ~Qt::Alignment(Qt::AlignAbsolute) &
+           Qt::AlignHorizontal_Mask;
+  };
+  for (const std::function<void()>& redo :
+       std::vector<std::function<void()>>{[&] { QTest::keyClick(editor(), Qt::Key_Y, Qt::ControlModifier); },
+                                          [&] { QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); },
+                                          [&] { window->EditRedoCmd->trigger(); }}) {
+    QTest::keyClick(editor(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(alignment(), Qt::AlignRight);
+    EXPECT_TRUE(window->EditRedoCmd->isEnabled());
+    redo();
+    EXPECT_EQ(alignment(), Qt::AlignLeft);
+  }
+  QTest::keyClick(editor(), Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(editor()->SelectedText(), "abc def");
+}
+
 TEST_F(FormattingTest, CurrentAttributesAreTheSelectionsWhenTextIsSelected) {
   document({{Qt::AlignLeft, {{"abc", {"DejaVu Sans", 12}}}}});
   const double defaultPoints = editor()->defaultFormat().fontPointSize();
@@ -792,6 +835,27 @@ class FontDialogTest : public FormattingTest {
   }
   std::optional<Choice> shown;
 };
+
+// One Esc closes the whole dialog at once: the font chooser inside it does not
+// close alone and leave the colour box and the buttons behind.
+TEST_F(FontDialogTest, OneEscClosesTheWholeDialog) {
+  document({{Qt::AlignLeft, {{"abc", {"DejaVu Serif", 14, true, false, false, false, clBlue}}}}});
+  editor()->SetSelection(0, 3);
+  const QString before = html();
+  DialogAnswers answers;
+  answers.then([](QWidget* w) {
+    QWidget* focus = w->focusWidget() ? w->focusWidget() : w->findChild<QFontDialog*>();
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QPointer<QWidget> dialog(w);
+    QTimer::singleShot(500, [dialog] {
+      if (!dialog || !dialog->isVisible()) return;
+      ADD_FAILURE() << "the dialog stayed open after Esc";
+      qobject_cast<QDialog*>(dialog.data())->reject();
+    });
+  });
+  withDialogs(answers, [&] { window->miEditFont->trigger(); });
+  EXPECT_EQ(html(), before);
+}
 
 TEST_F(FontDialogTest, CancelChangesNothingAndRefreshesTheToolBar) {
   document({{Qt::AlignLeft, {{"abc", {"DejaVu Serif", 14, true, false, false, false, clBlue}}, {" def", {}}}}});

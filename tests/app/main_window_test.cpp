@@ -58,7 +58,7 @@ TEST_F(WindowTest, TheDefaultFaceIsTheFamilyThatThePlatformsFontResolvesTo) {
 TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
   QStringList menus;
   for (QAction* a : window->menuBar()->actions()) menus << a->text();
-  EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Edit", "&Help"}));
+  EXPECT_EQ(menus, (QStringList{"&File", "&View", "&Edit", "F&ormat", "&Help"}));
 
   auto items = [](QMenu* m) {
     QStringList out;
@@ -66,13 +66,18 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
     return out;
   };
   EXPECT_EQ(items(window->FileMenu), (QStringList{"&New", "&Open...", "&Save", "Save &As...",
-                                                  "Export Words...", "New Sheet from Unmarked Words", "-",
-                                                  "Print Set&up...", "&Export as PDF...",
+                                                  "Export &Words...", "New S&heet from Unmarked Words",
+                                                  "&Recent Sheets", "-",
+                                                  "Print Set&up...", "Print Pre&view...", "&Export as PDF...",
                                                   "&Print", "-", "E&xit"}));
-  EXPECT_EQ(items(window->View_MI), (QStringList{"&Title", "Tool Bar", "Status Bar", "-", "Stay On Top ", "Definitions"}));
+  EXPECT_EQ(items(window->View_MI),
+            (QStringList{"&Title", "Tool &Bar", "&Status Bar", "-", "Stay &On Top ", "&Definitions"}));
   EXPECT_EQ(items(window->EditMenu),
-            (QStringList{"&Undo", "-", "Cu&t", "&Copy", "&Paste", "-", "&Font...", "Use CBT Font",
-                         "-", "Mark Word", "Clear Marks"}));
+            (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "Fin&d...",
+                         "Find &Next", "Find Pre&vious", "-", "&Font...", "Use C&BT Font", "-", "&Mark Word",
+                         "C&lear Marks"}));
+  EXPECT_EQ(items(window->FormatMenu),
+            (QStringList{"&Bold", "&Italic", "&Underline", "-", "Align &Left", "C&enter", "Align &Right"}));
   EXPECT_EQ(items(window->HelpMenu), (QStringList{"&About..."}));
 
   struct Row { QAction* action; const char* hint; const char* key; };
@@ -89,6 +94,18 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
       {window->EditCutCmd, "Delete selected item", "Ctrl+X"},
       {window->EditCopyCmd, "Copy selected item to clipboard", "Ctrl+C"},
       {window->EditPasteCmd, "Paste contents of clipboard", "Ctrl+V"},
+      {window->EditRedoCmd, "Redo the last undone action", "Ctrl+Y"},
+      {window->EditSelectAllCmd, "Select the whole document", "Ctrl+A"},
+      {window->EditFindCmd, "Find a text in the document", "Ctrl+F"},
+      {window->EditFindNextCmd, "Find the next match", "Ctrl+G"},
+      {window->EditFindPreviousCmd, "Find the previous match", "Ctrl+Shift+G"},
+      {window->FilePrintPreviewCmd, "Show the pages as they will print", ""},
+      {window->BoldButton, "Bold", "Ctrl+B"},
+      {window->ItalicButton, "Italic", "Ctrl+I"},
+      {window->UnderlineButton, "Underline", "Ctrl+U"},
+      {window->LeftAlign, "Align Left", "Ctrl+L"},
+      {window->CenterAlign, "Center", "Ctrl+E"},
+      {window->RightAlign, "Align Right", "Ctrl+R"},
       {window->EditUseCBTFont, "", "F6"},
       {window->EditMarkWordCmd, "", "F7"},
       {window->ViewTitle, "", "F2"},
@@ -102,6 +119,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
     EXPECT_EQ(r.action->statusTip(), r.hint) << r.action->objectName().toStdString();
     EXPECT_EQ(r.action->shortcut().toString(), r.key) << r.action->objectName().toStdString();
   }
+  EXPECT_EQ(window->EditRedoCmd->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
   EXPECT_EQ(window->FileExportPdfCmd->toolTip(), "Export PDF");
   EXPECT_FALSE(window->FileExportPdfCmd->icon().isNull());
   EXPECT_TRUE(window->ViewTitle->isChecked());
@@ -420,6 +438,39 @@ TEST_F(WindowTest, TheFileDialogsProposeTheLastFileChosenInThemInItsFolder) {
   EXPECT_EQ(second.folder, folder);
   EXPECT_EQ(second.name, "notes.txt");
   EXPECT_EQ(second.filter, wordFilter);
+}
+
+// A typed name that exists opens as it is, without an extension; the default
+// extension is added only to a name that does not exist.
+TEST_F(WindowTest, TheOpenDialogOpensAnExistingNameAsItIs) {
+  write("words", "{\\rtf1 plain words}");
+  write("sheet.rtf", "{\\rtf1 the sheet}");
+  const std::pair<const char*, const char*> cases[] = {{"words", "words"}, {"sheet", "sheet.rtf"}};
+  for (const auto& [typed, opened] : cases) {
+    SCOPED_TRACE(typed);
+    DialogAnswers answers;
+    answers.chooseFile(path(typed));
+    withDialogs(answers, [&] { window->FileOpenCmd->trigger(); });
+    EXPECT_EQ(window->DocumentName(), path(opened));
+    EXPECT_EQ(answers.seen().size(), 1u);  // no error box
+  }
+}
+
+// The progress panel gives way in a narrow window and never widens it: a 300-pixel
+// window of a sheet of 4,001 words keeps its width when the status bar comes back.
+TEST_F(WindowTest, TheProgressPanelNeverWidensTheWindow) {
+  openWordList(write("many.txt", QByteArray("abate\n").repeated(4001)));
+  ASSERT_EQ(window->Panel3->text(), QString::fromUtf8("Known 0 \u00B7 Well known 0 \u00B7 Unmarked 4001"));
+  window->showNormal();
+  window->resize(300, 400);
+  QApplication::processEvents();
+  ASSERT_EQ(window->width(), 300);
+  window->ViewStatusBar->trigger();
+  window->ViewStatusBar->trigger();
+  QApplication::processEvents();
+  EXPECT_TRUE(window->StatusBar->isVisible());
+  EXPECT_EQ(window->width(), 300);
+  EXPECT_LE(window->minimumSizeHint().width(), 300);
 }
 
 TEST_F(WindowTest, SaveAsAsksBeforeOverwritingAndNoKeepsTheFile) {

@@ -49,7 +49,9 @@ TEST_F(WindowTest, WithoutAnyPrinterPrintSaysSo) {
     answers.press("OK");
     command->trigger();
     ASSERT_EQ(answers.seen().size(), 1u);
-    EXPECT_EQ(answers.seen()[0].text, "There is no default printer currently selected.");
+    EXPECT_EQ(answers.seen()[0].text,
+              "There is no default printer currently selected.\n\n"
+              "Use File > Export as PDF... to print it on another computer.");
   }
 }
 

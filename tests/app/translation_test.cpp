@@ -3,6 +3,8 @@
 // Chinese as used in China; everywhere else the English texts stay as they are.
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QSet>
 #include <QRegularExpression>
 #include <QTranslator>
 #include <QXmlStreamReader>
@@ -62,6 +64,30 @@ class TranslatedWindowTest : public WindowTest {
     }
   }
 };
+
+// Every menu item is reached by a letter of its own within its menu, in English and in Chinese.
+TEST_F(TranslatedWindowTest, EveryMenuItemHasAMnemonicOfItsOwn) {
+  for (const bool chinese : {false, true}) {
+    SCOPED_TRACE(chinese ? "Chinese" : "English");
+    if (chinese) {
+      ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::Chinese, QLocale::China)));
+      makeWindow();
+    }
+    std::function<void(const QList<QAction*>&)> check = [&](const QList<QAction*>& items) {
+      QSet<QKeySequence> letters;
+      for (QAction* a : items) {
+        if (a->isSeparator() || !a->isVisible()) continue;
+        SCOPED_TRACE(a->text().toStdString());
+        const QKeySequence letter = QKeySequence::mnemonic(a->text());
+        EXPECT_FALSE(letter.isEmpty());
+        EXPECT_FALSE(letters.contains(letter));
+        letters.insert(letter);
+        if (a->menu()) check(a->menu()->actions());
+      }
+    };
+    check(window->menuBar()->actions());
+  }
+}
 
 TEST_F(TranslatedWindowTest, ChineseAsUsedInChinaGetsTheChineseInterface) {
   EXPECT_FALSE(installTranslations(*qApp, QLocale(QLocale::English, QLocale::UnitedStates)));

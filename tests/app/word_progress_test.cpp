@@ -53,12 +53,13 @@ class WordProgressTest : public MarkingTest {
     return QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
   }
   // Runs Export Words with the given boxes ticked, into `file`.
-  void exportWords(const QString& file, bool unmarked, bool known, bool wellKnown, bool unique) {
+  void exportWords(const QString& file, bool unmarked, bool known, bool wellKnown, bool unique, bool other = false) {
     DialogAnswers answers;
     answers.then([=](QWidget* w) {
       ASSERT_EQ(w->windowTitle(), "Export Words");
-      const std::pair<const char*, bool> boxes[] = {
-          {"ExportUnmarked", unmarked}, {"ExportKnown", known}, {"ExportWellKnown", wellKnown}, {"ExportUnique", unique}};
+      const std::pair<const char*, bool> boxes[] = {{"ExportUnmarked", unmarked}, {"ExportKnown", known},
+                                                    {"ExportWellKnown", wellKnown}, {"ExportOther", other},
+                                                    {"ExportUnique", unique}};
       for (auto [name, on] : boxes) {
         auto* box = w->findChild<QCheckBox*>(name);
         ASSERT_TRUE(box) << name;
@@ -167,6 +168,18 @@ TEST_F(WordProgressTest, ExportedWordsReopenAsTheSheetOfExactlyThoseWords) {
   EXPECT_EQ(panel3(), progress(0, 0, 5));
 }
 
+// Words of other colours are offered too, as the command line's --words other gives them.
+TEST_F(WordProgressTest, WordsOfOtherColoursExportToo) {
+  markSheet();
+  colorText(find("adamant", 1), find("adamant", 1) + 7, QColor(255, 0, 0));
+  const QString other = path("other.txt");
+  exportWords(other, false, false, false, true, true);
+  EXPECT_EQ(read(other), "adamant\n");
+  const QString everything = path("everything.txt");
+  exportWords(everything, true, true, true, true, true);
+  EXPECT_EQ(read(everything), "abate\naberrant\nabscond\nacumen\nadamant\ndon't\nlaissez-faire\nzeal\n");
+}
+
 TEST_F(WordProgressTest, NewSheetFromUnmarkedWordsAsksToSaveThenConverts) {
   markSheet();
   {
@@ -188,6 +201,45 @@ TEST_F(WordProgressTest, NewSheetFromUnmarkedWordsAsksToSaveThenConverts) {
   cancel.press("Cancel");
   withDialogs(cancel, [&] { window->FileNewSheetFromUnmarkedCmd->trigger(); });
   EXPECT_EQ(paragraphs(), before);
+}
+
+// A sheet with no unmarked word left gives no new sheet: a notice, and the
+// document, its name and its unsaved state stay, without the save question.
+TEST_F(WordProgressTest, NewSheetFromUnmarkedWordsWithNoneLeftChangesNothing) {
+  sheet("abate\naberrant\n");
+  doubleClickChar(find("abate") + 1);
+  doubleClickChar(find("aberrant") + 1);
+  ASSERT_EQ(panel3(), progress(2, 0, 0));
+  const QStringList before = paragraphs();
+  DialogAnswers answers;
+  answers.press("OK");
+  withDialogs(answers, [&] { window->FileNewSheetFromUnmarkedCmd->trigger(); });
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, "There are no unmarked words.");
+  EXPECT_EQ(paragraphs(), before);
+  EXPECT_EQ(panel(1), "Modified");
+  EXPECT_EQ(panel3(), progress(2, 0, 0));
+}
+
+// The new sheet keeps the face of the sheet it came from, and the tool bar shows
+// the new sheet's caret, not the marked word the caret was on before.
+TEST_F(WordProgressTest, NewSheetFromUnmarkedWordsKeepsTheFaceAndTheToolBarFollows) {
+  sheet(kWords);
+  window->EditUseCBTFont->trigger();
+  doubleClickChar(find("aberrant") + 1);
+  editor()->SetSelection(find("aberrant") + 2, 0);
+  ASSERT_EQ(window->ColorBox->currentText(), "clSilver");
+  DialogAnswers answers;
+  answers.press("&No");
+  answers.press("OK");
+  withDialogs(answers, [&] { window->FileNewSheetFromUnmarkedCmd->trigger(); });
+  ASSERT_EQ(paragraphs(), sheetOf("abate\nabscond\nacumen\nadamant\ndon't\nlaissez-faire\nzeal\n"));
+  for (QTextBlock b = editor()->document()->begin(); b.isValid() && !b.text().isEmpty(); b = b.next())
+    for (auto it = b.begin(); !it.atEnd(); ++it)
+      EXPECT_EQ(it.fragment().charFormat().fontFamilies().toStringList().value(0), "CBT") << b.blockNumber();
+  EXPECT_EQ(window->ColorBox->currentText(), "clBlack");
+  EXPECT_EQ(window->FontName->currentText(), "CBT");
+  EXPECT_TRUE(window->BoldButton->isChecked());
 }
 
 TEST_F(WordProgressTest, F7MarksTheWordAtTheCaretAndWalksOnAndUndoes) {

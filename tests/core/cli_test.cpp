@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -245,6 +246,38 @@ TEST_F(CliTest, TextArgumentsAndReadErrors) {
       {{words_, "--text"}, 0, "abate\naberrant\n\nabscond\n", ""},
   };
   for (const UsageCase& c : cases) expectRun(c);
+}
+
+// A binary file is no document of words: the word commands and --text say so,
+// where the window would still show it as plain text. UTF-16 has NULs and is text.
+TEST_F(CliTest, BinaryFilesAreNoTextDocuments) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool binary;
+  };
+  const Case cases[] = {
+      {"NUL near the start", std::string("\x7F" "ELF\x02\x01\0\0abc", 11), true},
+      {"NUL just inside the first 8 KiB", std::string(8191, 'a') + std::string(1, '\0'), true},
+      {"NUL past the first 8 KiB", std::string(8192, 'a') + std::string(1, '\0'), false},
+      {"RTF with a NUL", std::string("{\\rtf1 x\0}", 10), false},
+      {"UTF-16 by its byte-order mark", std::string("\xFF\xFE" "a\0", 4), false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = (dir_ / "file.bin").string();
+    writeFile(path, c.bytes);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--stats", path}, {"--words", "all", path}, {"--text", path}}) {
+      const RunResult r = run(args);
+      EXPECT_EQ(r.exitCode, c.binary ? 1 : 0) << c.name << " " << args[0];
+      if (c.binary) {
+        EXPECT_EQ(r.err, "tavelin-sheet: " + path + ": Not a text document\n") << c.name << " " << args[0];
+        EXPECT_EQ(r.out, "") << c.name << " " << args[0];
+      } else {
+        EXPECT_EQ(r.err, "") << c.name << " " << args[0];
+      }
+    }
+  }
 }
 
 // Every command's standard output, full: the reason and status 1, however
@@ -655,6 +688,46 @@ TEST_F(CliTest, WritesPdfByTheExtension) {
   const RunResult failed = run({words_, "-o", (dir_ / "no-such-dir" / "sheet.pdf").string()});
   EXPECT_EQ(failed.exitCode, 1);
   EXPECT_NE(failed.err.find("sheet.pdf: No such file or directory"), std::string::npos) << failed.err;
+}
+
+// Where a word's box starts in the PDF's text, by the word.
+std::map<std::string, double> wordLefts(const std::string& pdf) {
+  const std::string boxes = commandOutput("pdftotext -bbox '" + pdf + "' -");
+  const std::regex word("<word xMin=\"([0-9.]+)\"[^>]*>([^<]*)</word>");
+  std::map<std::string, double> lefts;
+  for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), word); it != std::sregex_iterator(); ++it)
+    lefts[(*it)[2]] = std::stod((*it)[1]);
+  return lefts;
+}
+
+// A PDF sheet is read as it looks: a column starts at one place in every row, however
+// narrow or wide the words before it; --face sets a sheet in a face of the learner's.
+TEST_F(CliTest, PdfColumnsLineUpAndFaceChoosesTheFace) {
+  if (!havePoppler()) GTEST_SKIP() << "poppler-utils are not installed (./test installs them)";
+  const std::string list = (dir_ / "widths.txt").string();
+  writeFile(list, "iiiiiiiiiiii\nsecond\nthird\nfourth\nWWWWWWWWWWWW\nsixth\nseventh\neighth\n");
+  const std::string pdf = (dir_ / "widths.pdf").string();
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const RunResult r = run({list, "-o", pdf});
+  ::unsetenv("QT_QPA_PLATFORM");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const std::map<std::string, double> lefts = wordLefts(pdf);
+  ASSERT_TRUE(lefts.count("second") && lefts.count("sixth")) << lefts.size();
+  EXPECT_NEAR(lefts.at("second"), lefts.at("sixth"), 0.5);
+  EXPECT_NEAR(lefts.at("fourth"), lefts.at("eighth"), 0.5);
+
+  const std::string rtf = (dir_ / "face.rtf").string();
+  ASSERT_EQ(run({"--face", "Noto Serif", "-o", rtf, list}).exitCode, 0);
+  const tavelin::RtfReadResult read = tavelin::readRtf(readFile(rtf));
+  ASSERT_FALSE(read.document.paragraphs.empty());
+  ASSERT_FALSE(read.document.paragraphs[0].runs.empty());
+  EXPECT_EQ(read.document.paragraphs[0].runs[0].format.fontName, "Noto Serif");
+  const UsageCase cases[] = {
+      {{"--face"}, 2, "", "option --face needs a face name"},
+      {{"--face", "Serif", list}, 2, "", "option --face goes with -o"},
+      {{"--text", "--face", "Serif", list}, 2, "", "option --face cannot be used with --text"},
+  };
+  for (const UsageCase& c : cases) expectRun(c);
 }
 
 }  // namespace

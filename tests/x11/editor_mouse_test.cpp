@@ -65,6 +65,15 @@ TEST_F(EditorMouseTest, AMiddleClickMarksLikeAnyReleaseAndNeverPastes) {
   }
 }
 
+// Two clicks 440 ms apart are within the marking's 500 ms: a double click that
+// marks, whatever shorter interval the desktop gives Qt.
+TEST_F(EditorMouseTest, TwoClicksWithinTheMarkingIntervalMark) {
+  const QPoint at = window->Editor->viewport()->mapToGlobal(pointOf("abeyance"));
+  runTool("xdotool", {"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+                      "2", "--delay", "440", "1"});
+  EXPECT_TRUE(waitUntil([&] { return colorOf("abeyance") == clSilver; }));
+}
+
 TEST_F(EditorMouseTest, ARightClickOpensNoMenuAndItsReleaseReachesTheMarking) {
   for (const char* word : {"aberrant", "abhor"}) {
     SCOPED_TRACE(word);

@@ -3,6 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/common/errors.h"
 #include "app/common/translation.h"
 
 namespace tavelin {
@@ -56,6 +57,11 @@ bool confirmYesOrNo(QWidget* parent, const QString& text) {
   q.box.setEscapeButton(q.no);
   q.box.exec();
   return q.box.clickedButton() == q.yes;
+}
+
+void showNotice(QWidget* parent, const QString& text) {
+  QMessageBox notice(QMessageBox::NoIcon, kAppTitle, text, QMessageBox::Ok, parent);
+  notice.exec();
 }
 
 }  // namespace tavelin

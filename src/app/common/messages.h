@@ -21,6 +21,8 @@ inline const char* const kWordListNotice =
                       "The word list text file will be transformed into rich text word list format.  Do not "
                       "forget to save the new document!");
 inline const char* const kNoPrinter = QT_TRANSLATE_NOOP("Tavelin", "There is no default printer currently selected");
+inline const char* const kPrintElsewhere =
+    QT_TRANSLATE_NOOP("Tavelin", "Use File > Export as PDF... to print it on another computer.");
 inline const char* const kPrinterNotValid = QT_TRANSLATE_NOOP("Tavelin", "Printer selected is not valid");
 inline const char* const kChangedOnDisk =
     QT_TRANSLATE_NOOP("Tavelin", "%s has been changed by another program since it was opened. Overwrite it?");
@@ -76,6 +78,9 @@ inline const char* const kOneHeaderFooter = QT_TRANSLATE_NOOP("Tavelin", "1 head
 inline const char* const kHeadersFooters = QT_TRANSLATE_NOOP("Tavelin", "%1 headers or footers");
 inline const char* const kOneLink = QT_TRANSLATE_NOOP("Tavelin", "1 link");
 inline const char* const kLinks = QT_TRANSLATE_NOOP("Tavelin", "%1 links");
+inline const char* const kRecentNotFound =
+    QT_TRANSLATE_NOOP("Tavelin", "%s was not found. It is taken off the list of recent sheets.");
+inline const char* const kNoUnmarkedWords = QT_TRANSLATE_NOOP("Tavelin", "There are no unmarked words.");
 
 // The text of one of the program's messages with its argument in place of %s.
 QString formatMessage(const QString& pattern, const QString& argument);
@@ -97,5 +102,7 @@ enum class SaveChoice { Save, SaveAs, Cancel };
 // A "Confirm" question with Save, Save As... and Cancel, Save As... the default
 // (it keeps the file and the work), Esc and the close box Cancel.
 SaveChoice confirmSaveOrSaveAs(QWidget* parent, const QString& text);
+// A notice with the program's title and OK.
+void showNotice(QWidget* parent, const QString& text);
 
 }  // namespace tavelin

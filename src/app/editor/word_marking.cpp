@@ -1,5 +1,6 @@
 #include "app/editor/word_marking.h"
 
+#include <QApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -88,6 +89,10 @@ bool confirmClearMarks(QWidget* parent) { return confirmYesOrNo(parent, Texts::t
 
 std::string wordListOf(const QTextDocument& document, const std::vector<WordMark>& marks, bool unique) {
   return wordListText(wordsWithMarks(documentFromText(document), marks, unique));
+}
+
+void takeDoubleClicksAsMarkingDoes() {
+  if (QApplication::doubleClickInterval() < int(kMarkIntervalMs)) QApplication::setDoubleClickInterval(int(kMarkIntervalMs));
 }
 
 }  // namespace tavelin

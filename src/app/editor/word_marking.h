@@ -23,6 +23,11 @@ void cycleSelectionMark(TRichEdit& editor);
 // caret moves on to the next word.
 void markWordAtCaret(TRichEdit& editor);
 
+// Qt tells a double click, which selects the word to mark, by its own interval
+// (often 400 ms); the marking counts two clicks within 500 ms as one. The
+// program's interval becomes at least the marking's.
+void takeDoubleClicksAsMarkingDoes();
+
 // Sets every silver and blue word to explicit black, as one undo step.
 void clearMarks(QTextDocument& document);
 

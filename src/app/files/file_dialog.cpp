@@ -1,5 +1,7 @@
 #include "app/files/file_dialog.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,8 +21,17 @@ QString dialogStartFolder() {
           .c_str());
 }
 
+void closeCompletionsWithDialog(QFileDialog* dialog) {
+  QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+    for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+      if (QAbstractItemView* list = completer->popup(); list && list->isVisible()) list->hide();
+  });
+}
+
 TFileDialog::TFileDialog(QWidget* parent, const QString& caption, const QString& folder)
-    : QFileDialog(parent, caption, folder) {}
+    : QFileDialog(parent, caption, folder) {
+  closeCompletionsWithDialog(this);
+}
 
 int TFileDialog::exec() {
   if (!chosen_.isEmpty()) {
@@ -30,7 +41,11 @@ int TFileDialog::exec() {
   }
   const int result = QFileDialog::exec();
   // The name as the dialog completed it: with its folder and its default extension.
-  if (result == QDialog::Accepted && !selectedFiles().isEmpty()) chosen_ = selectedFiles().first();
+  if (result == QDialog::Accepted && !selectedFiles().isEmpty()) {
+    chosen_ = selectedFiles().first();
+    const QFileInfo name(chosen_);
+    if (!openSuffix_.isEmpty() && !name.exists() && name.suffix().isEmpty()) chosen_ += "." + openSuffix_;
+  }
   return result;
 }
 

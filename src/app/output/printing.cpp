@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QPainter>
+#include <QPrintPreviewDialog>
 #include <QPrinterInfo>
 
 #include "app/common/errors.h"
@@ -30,6 +31,20 @@ void printDocument(const QTextDocument& doc, QPrinter& printer, const QString& j
   if (!painter.begin(&printer)) throw UserError(Texts::tr(kPrinterNotValid));
   paintPages(doc, painter, printer, QRectF(0, 0, printer.width(), printer.height()));
   painter.end();
+}
+
+void previewPrint(QWidget* parent, const QTextDocument& doc, QPrinter& printer, const QString& jobTitle) {
+  QPrintPreviewDialog dialog(&printer, parent);
+  dialog.setObjectName("PrintPreviewDialog");
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [&](QPrinter* pages) {
+                     // A failure leaves the preview empty; no exception may run through Qt's signal.
+                     try {
+                       printDocument(doc, *pages, jobTitle);
+                     } catch (const std::exception&) {
+                     }
+                   });
+  dialog.exec();
 }
 
 }  // namespace tavelin

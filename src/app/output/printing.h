@@ -5,6 +5,8 @@
 #include <QString>
 #include <QTextDocument>
 
+class QWidget;
+
 namespace tavelin {
 
 // True when there is a printer to print on: a default printer, or at least one
@@ -16,5 +18,9 @@ bool hasDefaultPrinter();
 // an empty document gives one blank page. The document itself is left as it
 // is: the pages are laid out on a copy.
 void printDocument(const QTextDocument& doc, QPrinter& printer, const QString& jobTitle);
+
+// Qt's preview of the pages as printDocument prints them, also with no printer
+// (the preview then shows the pages of a PDF).
+void previewPrint(QWidget* parent, const QTextDocument& doc, QPrinter& printer, const QString& jobTitle);
 
 }  // namespace tavelin

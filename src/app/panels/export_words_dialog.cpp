@@ -32,7 +32,8 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
   };
   const Box boxes[] = {{"ExportUnmarked", QT_TRANSLATE_NOOP("Tavelin", "Unmarked"), WordMark::Unmarked, true},
                        {"ExportKnown", QT_TRANSLATE_NOOP("Tavelin", "Known"), WordMark::Known, false},
-                       {"ExportWellKnown", QT_TRANSLATE_NOOP("Tavelin", "Well known"), WordMark::WellKnown, false}};
+                       {"ExportWellKnown", QT_TRANSLATE_NOOP("Tavelin", "Well known"), WordMark::WellKnown, false},
+                       {"ExportOther", QT_TRANSLATE_NOOP("Tavelin", "Other colours"), WordMark::Other, false}};
   std::vector<std::pair<QCheckBox*, WordMark>> markBoxes;
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   QPushButton* ok = buttons->button(QDialogButtonBox::Ok);

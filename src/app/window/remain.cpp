@@ -37,6 +37,8 @@
 #include "app/window/accessible_texts.h"
 #include "app/document/cbt_face.h"
 #include "app/panels/definitions_panel.h"
+#include "app/panels/elided_panel.h"
+#include "app/panels/find_bar.h"
 #include "app/document/document_bridge.h"
 #include "app/common/errors.h"
 #include "app/common/messages.h"
@@ -47,6 +49,7 @@
 #include "app/document/font_names.h"
 #include "app/window/icons.h"
 #include "app/files/load_progress.h"
+#include "app/files/recent_sheets.h"
 #include "app/output/pdf_export.h"
 #include "app/output/printing.h"
 #include "app/window/reabout.h"
@@ -165,7 +168,16 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   setAcceptDrops(true);
 
   Editor = new TRichEdit(this);
-  setCentralWidget(Editor);
+  // The find bar sits under the editor, above the status bar.
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Editor);
+  FindBar = new TFindBar(Editor, central);
+  column->addWidget(FindBar);
+  setCentralWidget(central);
+  connect(FindBar, &TFindBar::hintChanged, this, &TMainForm::ShowHint);
   createActions();
   createMenus();
   createToolBar();
@@ -182,11 +194,12 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   });
 
   showCbtInFixedPitch();
+  takeDoubleClicksAsMarkingDoes();
   const QString folder = dialogStartFolder();
-  OpenDialog = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
+  OpenDialog = openDialog_ = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
   OpenDialog->setObjectName("OpenDialog");
   OpenDialog->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Word List Files (*.TXT)")});
-  OpenDialog->setDefaultSuffix("rtf");
+  openDialog_->setOpenSuffix("rtf");
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog->setFileMode(QFileDialog::AnyFile);
   SaveDialog = new TFileDialog(this, Texts::tr("Save As Rich Text File"), folder);
@@ -204,6 +217,16 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   PdfDialog->setAcceptMode(QFileDialog::AcceptSave);
   PdfDialog->setFileMode(QFileDialog::AnyFile);
   PdfDialog->setOption(QFileDialog::DontConfirmOverwrite);
+  closeCompletionsWithDialog(PdfDialog);
+  Recent = new TRecentSheets(FileRecentMenu, OpenDialog, this);
+  // A recent sheet opens as Open opens it: after the save question.
+  connect(Recent, &TRecentSheets::chosen, this, [this](const QString& file) {
+    run([this, file] {
+      QuerySaveChanges();
+      OpenDocument(file);
+      ScrollEditorToTop();
+    });
+  });
 
   connect(Editor, &QTextEdit::selectionChanged, this, [this] { run([this] { SelectionChange(); }); });
   // A caret that moves with nothing selected is a selection change too, though Qt
@@ -219,6 +242,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   connect(Editor, &TRichEdit::keyUp, this, [this](int key) { run([this, key] { EditorKeyUp(key); }); });
   connect(Editor, &TRichEdit::fileDropped, this, [this](const QString& f) { DropFile(f); });
   connect(Editor, &QTextEdit::undoAvailable, this, &TMainForm::ActionList_EditUpdate);
+  connect(Editor, &QTextEdit::redoAvailable, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::selectionChanged, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::textChanged, this, &TMainForm::ActionList_EditUpdate);
   connect(Editor, &QTextEdit::copyAvailable, this, &TMainForm::ActionList_EditUpdate);
@@ -266,6 +290,8 @@ void TMainForm::createActions() {
   FileSaveAsCmd = make("FileSaveAsCmd", Texts::tr("Save &As..."), Texts::tr("Save current file under a new name"), {},
                        -1, nullptr);
   connect(FileSaveAsCmd, &QAction::triggered, this, [this] { run([this] { FileSaveAs(); }); });
+  FilePrintPreviewCmd = make("FilePrintPreviewCmd", Texts::tr("Print Pre&view..."),
+                             Texts::tr("Show the pages as they will print"), {}, -1, &TMainForm::FilePrintPreview);
   FilePrintSetup = make("FilePrintSetup", Texts::tr("Print Set&up..."), Texts::tr("Print Setup"), {}, -1,
                         &TMainForm::FilePrintSetupExecute);
   FileExportPdfCmd = make("FileExportPdfCmd", Texts::tr("&Export as PDF..."), Texts::tr("Export PDF"),
@@ -273,23 +299,38 @@ void TMainForm::createActions() {
   FileExportPdfCmd->setStatusTip(Texts::tr("Save the document as a PDF file"));
   EditUndoCmd = make("EditUndoCmd", Texts::tr("&Undo"), Texts::tr("Undo the last action"), QKeySequence("Ctrl+Z"), 4,
                      &TMainForm::EditUndo);
+  EditRedoCmd = make("EditRedoCmd", Texts::tr("&Redo"), Texts::tr("Redo the last undone action"),
+                     QKeySequence("Ctrl+Y"), -1, &TMainForm::EditRedo);
+  EditRedoCmd->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+  EditSelectAllCmd = make("EditSelectAllCmd", Texts::tr("Select &All"), Texts::tr("Select the whole document"),
+                          QKeySequence("Ctrl+A"), -1, nullptr);
+  connect(EditSelectAllCmd, &QAction::triggered, this, [this] { Editor->selectAll(); });
+  EditFindCmd = make("EditFindCmd", Texts::tr("Fin&d..."), Texts::tr("Find a text in the document"),
+                     QKeySequence("Ctrl+F"), -1, nullptr);
+  EditFindNextCmd = make("EditFindNextCmd", Texts::tr("Find &Next"), Texts::tr("Find the next match"),
+                         QKeySequence("Ctrl+G"), -1, nullptr);
+  EditFindPreviousCmd = make("EditFindPreviousCmd", Texts::tr("Find Pre&vious"), Texts::tr("Find the previous match"),
+                             QKeySequence("Ctrl+Shift+G"), -1, nullptr);
+  connect(EditFindCmd, &QAction::triggered, this, [this] { FindBar->open(); });
+  connect(EditFindNextCmd, &QAction::triggered, this, [this] { FindBar->findNext(); });
+  connect(EditFindPreviousCmd, &QAction::triggered, this, [this] { FindBar->findPrevious(); });
   EditCutCmd = make("EditCutCmd", Texts::tr("Cu&t"), Texts::tr("Delete selected item"), QKeySequence("Ctrl+X"), 5,
                     &TMainForm::EditCut);
   EditCopyCmd = make("EditCopyCmd", Texts::tr("&Copy"), Texts::tr("Copy selected item to clipboard"),
                      QKeySequence("Ctrl+C"), 6, &TMainForm::EditCopy);
   EditPasteCmd = make("EditPasteCmd", Texts::tr("&Paste"), Texts::tr("Paste contents of clipboard"),
                       QKeySequence("Ctrl+V"), 7, &TMainForm::EditPaste);
-  EditUseCBTFont = make("EditUseCBTFont", Texts::tr("Use CBT Font"), {}, QKeySequence(Qt::Key_F6), -1,
+  EditUseCBTFont = make("EditUseCBTFont", Texts::tr("Use C&BT Font"), {}, QKeySequence(Qt::Key_F6), -1,
                         &TMainForm::EditUseCBTFontExecute);
   ViewTitle = make("ViewTitle", Texts::tr("&Title"), {}, QKeySequence(Qt::Key_F2), -1, &TMainForm::ViewTitleExecute);
   ViewToolBar =
-      make("ViewToolBar", Texts::tr("Tool Bar"), {}, QKeySequence(Qt::Key_F3), -1, &TMainForm::ViewToolBarExecute);
-  ViewStatusBar = make("ViewStatusBar", Texts::tr("Status Bar"), {}, QKeySequence(Qt::Key_F4), -1,
+      make("ViewToolBar", Texts::tr("Tool &Bar"), {}, QKeySequence(Qt::Key_F3), -1, &TMainForm::ViewToolBarExecute);
+  ViewStatusBar = make("ViewStatusBar", Texts::tr("&Status Bar"), {}, QKeySequence(Qt::Key_F4), -1,
                        &TMainForm::ViewStatusBarExecute);
-  ViewStayOnTop = make("ViewStayOnTop", Texts::tr("Stay On Top "), {}, QKeySequence(Qt::Key_F5), -1,
+  ViewStayOnTop = make("ViewStayOnTop", Texts::tr("Stay &On Top "), {}, QKeySequence(Qt::Key_F5), -1,
                        &TMainForm::ViewStayOnTopExecute);
   ViewDefinitions =
-      make("ViewDefinitions", Texts::tr("Definitions"), Texts::tr("Show the meaning of the word at the caret"),
+      make("ViewDefinitions", Texts::tr("&Definitions"), Texts::tr("Show the meaning of the word at the caret"),
            QKeySequence(Qt::Key_F8), -1, &TMainForm::ViewDefinitionsExecute);
   for (QAction* a : {ViewTitle, ViewToolBar, ViewStatusBar, ViewStayOnTop, ViewDefinitions}) a->setCheckable(true);
   ViewTitle->setChecked(true);
@@ -297,23 +338,26 @@ void TMainForm::createActions() {
   ViewStatusBar->setChecked(true);
   miEditFont = make("miEditFont", Texts::tr("&Font..."), {}, {}, -1, &TMainForm::SelectFont);
   FileExportWordsCmd =
-      make("FileExportWordsCmd", Texts::tr("Export Words..."), {}, {}, -1, &TMainForm::FileExportWords);
-  FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", Texts::tr("New Sheet from Unmarked Words"), {},
+      make("FileExportWordsCmd", Texts::tr("Export &Words..."), {}, {}, -1, &TMainForm::FileExportWords);
+  FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", Texts::tr("New S&heet from Unmarked Words"), {},
                                      {}, -1, &TMainForm::FileNewSheetFromUnmarked);
   EditMarkWordCmd =
-      make("EditMarkWordCmd", Texts::tr("Mark Word"), {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
-  EditClearMarksCmd = make("EditClearMarksCmd", Texts::tr("Clear Marks"), {}, {}, -1, &TMainForm::EditClearMarks);
+      make("EditMarkWordCmd", Texts::tr("&Mark Word"), {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
+  EditClearMarksCmd = make("EditClearMarksCmd", Texts::tr("C&lear Marks"), {}, {}, -1, &TMainForm::EditClearMarks);
   HelpAboutItem = make("HelpAboutItem", Texts::tr("&About..."), Texts::tr("Show program information"),
                        QKeySequence(Qt::Key_F1), -1, &TMainForm::HelpAbout);
 
-  BoldButton = make("BoldButton", Texts::tr("Bold"), Texts::tr("Bold"), {}, 8, &TMainForm::BoldButtonClick);
-  ItalicButton = make("ItalicButton", Texts::tr("Italic"), Texts::tr("Italic"), {}, 9, &TMainForm::ItalicButtonClick);
-  UnderlineButton = make("UnderlineButton", Texts::tr("Underline"), Texts::tr("Underline"), {}, 10,
-                         &TMainForm::UnderlineButtonClick);
+  BoldButton = make("BoldButton", Texts::tr("&Bold"), Texts::tr("Bold"), QKeySequence("Ctrl+B"), 8,
+                    &TMainForm::BoldButtonClick);
+  ItalicButton = make("ItalicButton", Texts::tr("&Italic"), Texts::tr("Italic"), QKeySequence("Ctrl+I"), 9,
+                      &TMainForm::ItalicButtonClick);
+  UnderlineButton = make("UnderlineButton", Texts::tr("&Underline"), Texts::tr("Underline"), QKeySequence("Ctrl+U"),
+                         10, &TMainForm::UnderlineButtonClick);
   for (QAction* a : {BoldButton, ItalicButton, UnderlineButton}) a->setCheckable(true);
-  LeftAlign = make("LeftAlign", Texts::tr("Align Left"), Texts::tr("Align Left"), {}, 11, nullptr);
-  CenterAlign = make("CenterAlign", Texts::tr("Center"), Texts::tr("Center"), {}, 12, nullptr);
-  RightAlign = make("RightAlign", Texts::tr("Align Right"), Texts::tr("Align Right"), {}, 13, nullptr);
+  LeftAlign = make("LeftAlign", Texts::tr("Align &Left"), Texts::tr("Align Left"), QKeySequence("Ctrl+L"), 11, nullptr);
+  CenterAlign = make("CenterAlign", Texts::tr("C&enter"), Texts::tr("Center"), QKeySequence("Ctrl+E"), 12, nullptr);
+  RightAlign =
+      make("RightAlign", Texts::tr("Align &Right"), Texts::tr("Align Right"), QKeySequence("Ctrl+R"), 13, nullptr);
   auto* group = new QActionGroup(this);
   group->setExclusive(true);
   const std::pair<QAction*, int> aligns[] = {{LeftAlign, 0}, {CenterAlign, 2}, {RightAlign, 1}};
@@ -337,8 +381,10 @@ void TMainForm::createMenus() {
   FileMenu->menuAction()->setStatusTip(Texts::tr("File"));
   FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExportWordsCmd,
                         FileNewSheetFromUnmarkedCmd});
+  FileRecentMenu = FileMenu->addMenu(Texts::tr("&Recent Sheets"));
+  FileRecentMenu->setObjectName("FileRecentMenu");
   FileMenu->addSeparator()->setObjectName("N1");
-  FileMenu->addActions({FilePrintSetup, FileExportPdfCmd, FilePrintCmd});
+  FileMenu->addActions({FilePrintSetup, FilePrintPreviewCmd, FileExportPdfCmd, FilePrintCmd});
   FileMenu->addSeparator()->setObjectName("N4");
   FileMenu->addAction(FileExitCmd);
 
@@ -350,14 +396,22 @@ void TMainForm::createMenus() {
 
   EditMenu = bar->addMenu(Texts::tr("&Edit"));
   EditMenu->setObjectName("EditMenu");
-  EditMenu->addAction(EditUndoCmd);
+  EditMenu->addActions({EditUndoCmd, EditRedoCmd});
   EditMenu->addSeparator()->setObjectName("N2");
-  EditMenu->addActions({EditCutCmd, EditCopyCmd, EditPasteCmd});
+  EditMenu->addActions({EditCutCmd, EditCopyCmd, EditPasteCmd, EditSelectAllCmd});
+  EditMenu->addSeparator()->setObjectName("N7");
+  EditMenu->addActions({EditFindCmd, EditFindNextCmd, EditFindPreviousCmd});
   EditMenu->addSeparator()->setObjectName("N5");
   EditMenu->addActions({miEditFont, EditUseCBTFont});
   EditMenu->addSeparator()->setObjectName("N6");
   EditMenu->addActions({EditMarkWordCmd, EditClearMarksCmd});
   connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::refreshPasteState);
+
+  FormatMenu = bar->addMenu(Texts::tr("F&ormat"));
+  FormatMenu->setObjectName("FormatMenu");
+  FormatMenu->addActions({BoldButton, ItalicButton, UnderlineButton});
+  FormatMenu->addSeparator()->setObjectName("N8");
+  FormatMenu->addActions({LeftAlign, CenterAlign, RightAlign});
 
   HelpMenu = bar->addMenu(Texts::tr("&Help"));
   HelpMenu->setObjectName("HelpMenu");
@@ -467,12 +521,14 @@ void TMainForm::createStatusBar() {
   StatusBar->addWidget(Panel0);
   StatusBar->addWidget(Panel1);
   StatusBar->addWidget(Panel2, 1);
-  Panel3 = new QLabel;
+  auto* progressPanel = new TElidedPanel;
+  Panel3 = progressPanel;
   Panel3->setObjectName("Panel3");
   Panel3->setContentsMargins(6, 0, 6, 0);
   StatusBar->addWidget(Panel3);
   progress_ = new WordProgress(this);
-  connect(progress_, &WordProgress::countsChanged, this, [this] { Panel3->setText(progressText(progress_->counts())); });
+  connect(progress_, &WordProgress::countsChanged, this,
+          [this, progressPanel] { progressPanel->setPanelText(progressText(progress_->counts())); });
   connect(Editor, &TRichEdit::documentReplaced, this, [this] { progress_->attach(Editor->document()); });
   progress_->attach(Editor->document());
   recovery_ = new RecoveryKeeper(this);
@@ -553,6 +609,7 @@ void TMainForm::resizeEvent(QResizeEvent* e) {
 void TMainForm::closeEvent(QCloseEvent* e) {
   if (FormCloseQuery()) {
     recovery_->drop();
+    noteRecent(Panel3->text());
     Definitions->saveState();
     e->accept();
   } else {
@@ -650,6 +707,20 @@ bool TMainForm::IsWordListFile(const QString& fileName) {
 }
 
 void TMainForm::OpenDocument(const QString& fileName) {
+  try {
+    openDocument(fileName);
+  } catch (...) {
+    Editor->setFocus();  // a refused or failed load leaves typing to the editor
+    throw;
+  }
+}
+
+void TMainForm::noteRecent(const QString& counts) {
+  if (FDocumentName != Texts::tr(kUntitled)) Recent->note(FDocumentName, counts);
+}
+
+void TMainForm::openDocument(const QString& fileName) {
+  noteRecent(Panel3->text());  // the counts of the sheet being left
   // The file is read once; the word-list test and the load both work on these bytes.
   std::string bytes;
   FileIdentity identity;
@@ -661,6 +732,7 @@ void TMainForm::OpenDocument(const QString& fileName) {
     if (!exists) throw UserError(formatMessage(Texts::tr(kCannotOpenFile), fileName));
     withinEditorLimits(fileName, [&] { loadDocument(bytes); });
     SetDocumentName(fileName);
+    noteRecent({});
     FDiskIdentity = identity;
     noteDocumentFile(fileName);
     Editor->setFocus();
@@ -674,15 +746,15 @@ void TMainForm::OpenDocument(const QString& fileName) {
 }
 
 // The sheet of a word list, as a new untitled document, after the notice.
-void TMainForm::openAsWordList(const std::string& bytes) {
+void TMainForm::openAsWordList(const std::string& bytes, const QString& face) {
   // With the tool bar hidden there is no font box to move to; the open goes on.
   if (StandardToolBar->isVisible()) FontName->setFocus();
-  QMessageBox notice(QMessageBox::NoIcon, kAppTitle, Texts::tr(kWordListNotice), QMessageBox::Ok, this);
-  notice.exec();
+  noteRecent(Panel3->text());
+  showNotice(this, Texts::tr(kWordListNotice));
   try {
-    convertWordListBytes(bytes);
-  } catch (const SilentAbort&) {
-    Editor->setFocus();  // a cancelled conversion leaves the window as it was
+    convertWordListBytes(bytes, face);
+  } catch (...) {
+    Editor->setFocus();  // a cancelled or refused conversion leaves the window as it was
     throw;
   }
   Editor->SetSelection(0, 0);
@@ -699,8 +771,9 @@ void TMainForm::ConvertWordList(const QString& fileName) {
   withinEditorLimits(fileName, [&] { convertWordListBytes(bytes); });
 }
 
-void TMainForm::convertWordListBytes(const std::string& bytes) {
+void TMainForm::convertWordListBytes(const std::string& bytes, const QString& face) {
   QTextCharFormat f = Editor->defaultFormat();
+  if (!face.isEmpty()) f.setFontFamilies(QStringList{face});
   f.setFontPointSize(12);
   f.setFontWeight(QFont::Bold);
   f.setFontItalic(false);
@@ -753,7 +826,7 @@ void TMainForm::ScrollEditorToTop() {
 void TMainForm::FileOpen() {
   QuerySaveChanges();
   if (OpenDialog->exec() == QDialog::Accepted && !OpenDialog->selectedFiles().isEmpty()) {
-    OpenDocument(OpenDialog->selectedFiles().first());
+    OpenDocument(openDialog_->chosenFile());
     Editor->setReadOnly(false);
   }
   ScrollEditorToTop();
@@ -779,6 +852,7 @@ void TMainForm::QuerySaveChanges() {
 
 void TMainForm::FileNew() {
   QuerySaveChanges();
+  noteRecent(Panel3->text());
   SetDocumentName(Texts::tr(kUntitled));
   FDiskIdentity = {};
   noteDocumentFile({});
@@ -797,6 +871,7 @@ bool TMainForm::FileSave() {
     case SaveChoice::Cancel: return false;
   }
   WriteDocument(FDocumentName);
+  noteRecent(Panel3->text());
   Editor->SetModified(false);
   ShowModifiedState(false);
   return true;
@@ -816,6 +891,7 @@ bool TMainForm::FileSaveAs() {
   }
   WriteDocument(name);
   SetDocumentName(name);
+  noteRecent(Panel3->text());
   Editor->SetModified(false);
   ShowModifiedState(false);
   return true;
@@ -888,6 +964,7 @@ void TMainForm::ActionList_EditUpdate() {
   EditCutCmd->setEnabled(Editor->SelectionLength() > 0);
   EditCopyCmd->setEnabled(EditCutCmd->isEnabled());
   EditUndoCmd->setEnabled(Editor->document()->isUndoAvailable());
+  EditRedoCmd->setEnabled(Editor->document()->isRedoAvailable());
   // Asking the clipboard can be a round trip to the display server: it is asked
   // when the clipboard changes, not at every keystroke.
   EditPasteCmd->setEnabled(canPaste_);
@@ -903,6 +980,11 @@ void TMainForm::FileExit() { close(); }
 void TMainForm::EditUndo() {
   ActionList_EditUpdate();
   if (EditUndoCmd->isEnabled()) Editor->undo();
+}
+
+void TMainForm::EditRedo() {
+  ActionList_EditUpdate();
+  if (EditRedoCmd->isEnabled()) Editor->redo();
 }
 
 void TMainForm::EditCut() {
@@ -954,10 +1036,16 @@ void TMainForm::FileExportWords() {
 }
 
 void TMainForm::FileNewSheetFromUnmarked() {
-  QuerySaveChanges();
   const std::string words = wordListOf(*Editor->document(), {WordMark::Unmarked}, true);
-  withinEditorLimits(FDocumentName, [&] { openAsWordList(words); });
+  if (words.empty()) return showNotice(this, Texts::tr(kNoUnmarkedWords));
+  QuerySaveChanges();
+  // The new sheet is set in the face of the one it came from (a CBT sheet gives a CBT sheet).
+  QTextCursor first(Editor->document());
+  first.movePosition(QTextCursor::NextCharacter);
+  const QString face = first.charFormat().fontFamilies().toStringList().value(0);
+  withinEditorLimits(FDocumentName, [&] { openAsWordList(words, face); });
   FDocumentTouched = true;
+  SelectionChange();
 }
 
 void TMainForm::EditMarkWord() { markWordAtCaret(*Editor); }
@@ -1089,6 +1177,8 @@ void TMainForm::SelectFont() {
   fonts->setObjectName("FontDialog1Fonts");
   fonts->setWindowFlags(Qt::Widget);
   fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+  // Esc reaches the chooser first, which would close itself alone.
+  connect(fonts, &QDialog::rejected, &dialog, &QDialog::reject);
   layout->addWidget(fonts);
   auto* colorRow = new QHBoxLayout;
   colorRow->addWidget(new QLabel(Texts::tr("Color:")));
@@ -1237,7 +1327,7 @@ void TMainForm::changeFrame(Frame frame, bool stayOnTop) {
 
 void TMainForm::requirePrinter() {
   const bool toFile = printer_.outputFormat() == QPrinter::PdfFormat && !printer_.outputFileName().isEmpty();
-  if (!toFile && !hasDefaultPrinter()) throw UserError(Texts::tr(kNoPrinter));
+  if (!toFile && !hasDefaultPrinter()) throw UserError(Texts::tr(kNoPrinter), Texts::tr(kPrintElsewhere));
 }
 
 void TMainForm::FilePrint() {
@@ -1247,6 +1337,8 @@ void TMainForm::FilePrint() {
   if (dialog.exec() != QDialog::Accepted) return;
   recovery_->keepThen([this] { run([this] { printDocument(*Editor->document(), printer_, FDocumentName); }); });
 }
+
+void TMainForm::FilePrintPreview() { previewPrint(this, *Editor->document(), printer_, FDocumentName); }
 
 void TMainForm::FilePrintSetupExecute() {
   requirePrinter();

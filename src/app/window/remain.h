@@ -31,6 +31,9 @@ namespace tavelin {
 class TDefinitionsPanel;
 class RecoveryKeeper;
 class FileWatch;
+class TFileDialog;
+class TFindBar;
+class TRecentSheets;
 
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
@@ -100,24 +103,29 @@ class TMainForm : public QMainWindow {
   QFileDialog* PdfDialog = nullptr;
 
   QAction *FileNewCmd, *FileOpenCmd, *FileSaveCmd, *FilePrintCmd, *FileExitCmd, *FileSaveAsCmd,
-      *FilePrintSetup, *FileExportPdfCmd;
+      *FilePrintSetup, *FileExportPdfCmd, *FilePrintPreviewCmd;
   QAction *EditUndoCmd, *EditCutCmd, *EditCopyCmd, *EditPasteCmd, *EditUseCBTFont;
+  QAction *EditRedoCmd, *EditSelectAllCmd, *EditFindCmd, *EditFindNextCmd, *EditFindPreviousCmd;
+  TFindBar* FindBar = nullptr;
   QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop, *ViewDefinitions;
   TDefinitionsPanel* Definitions = nullptr;
   QAction *miEditFont, *HelpAboutItem;
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
   QAction *LeftAlign, *CenterAlign, *RightAlign;
-  QMenu *FileMenu, *View_MI, *EditMenu, *HelpMenu;
+  QMenu *FileMenu, *View_MI, *EditMenu, *FormatMenu, *HelpMenu, *FileRecentMenu;
+  TRecentSheets* Recent = nullptr;
 
  public slots:
   void FileNew();
   void FileOpen();
   void FilePrint();
   void FilePrintSetupExecute();
+  void FilePrintPreview();
   void FileExportPdf();
   void FileExit();
   void EditUndo();
+  void EditRedo();
   void EditCut();
   void EditCopy();
   void EditPaste();
@@ -168,8 +176,12 @@ class TMainForm : public QMainWindow {
   void FontSizeChange();
   void ColorBoxCloseUp();
   void stepFontSize(int delta);
-  void convertWordListBytes(const std::string& bytes);
-  void openAsWordList(const std::string& bytes);
+  // A sheet set in `face`, or in the default attributes' face when it is empty.
+  void convertWordListBytes(const std::string& bytes, const QString& face = {});
+  void openAsWordList(const std::string& bytes, const QString& face = {});
+  void openDocument(const QString& fileName);
+  // Puts the document's file first among the recent sheets, with these counts ("" keeps the last noted).
+  void noteRecent(const QString& counts);
   void loadDocument(const std::string& bytes);
   std::string readDocumentBytes(const QString& fileName, FileIdentity* identity = nullptr);
   void applyFrame(Frame frame, bool stayOnTop);
@@ -193,6 +205,7 @@ class TMainForm : public QMainWindow {
   RecoveryKeeper* recovery_ = nullptr;
   FileWatch* watch_ = nullptr;
   bool offerRecovery_ = false;
+  TFileDialog* openDialog_ = nullptr;  // OpenDialog, with what it chose
 
   std::uint32_t FLastMouseUpTick = 0;
   bool FDocumentTouched = false;

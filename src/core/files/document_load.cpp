@@ -1,6 +1,7 @@
 #include "core/files/document_load.h"
 
 #include "core/files/file_read.h"
+#include "core/files/io_errors.h"
 #include "core/text/plain_text.h"
 
 namespace tavelin {
@@ -20,11 +21,19 @@ LoadedDocument loadDocumentBytes(std::string_view bytes) {
   return loaded;
 }
 
+bool isBinaryContent(std::string_view bytes) {
+  constexpr std::size_t kLookedAt = 8192;
+  const auto starts = [&](const char* mark) { return bytes.substr(0, 2) == std::string_view(mark, 2); };
+  if (starts("\xFF\xFE") || starts("\xFE\xFF") || looksLikeRtf(bytes)) return false;
+  return bytes.substr(0, kLookedAt).find('\0') != std::string_view::npos;
+}
+
 DocumentFileResult readDocumentFile(const std::string& path) {
   DocumentFileResult result;
   FileReadResult file = readWholeFile(path, kMaxDocumentBytes);
   result.error = file.error;
-  if (file.error == 0) result.document = loadDocumentBytes(file.bytes);
+  if (result.error == 0 && isBinaryContent(file.bytes)) result.error = kNotTextDocument;
+  if (result.error == 0) result.document = loadDocumentBytes(file.bytes);
   return result;
 }
 

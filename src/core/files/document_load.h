@@ -33,7 +33,12 @@ struct DocumentFileResult {
   LoadedDocument document;
 };
 
-// Reads a regular file of at most kMaxDocumentBytes and loads it.
+// True for bytes that are no text: a NUL in the first 8 KiB, and neither RTF nor UTF-16
+// by its byte-order mark (both of which may hold NULs).
+bool isBinaryContent(std::string_view bytes);
+
+// Reads a regular file of at most kMaxDocumentBytes and loads it; binary content
+// (isBinaryContent) is not loaded and gives kNotTextDocument.
 DocumentFileResult readDocumentFile(const std::string& path);
 
 // The document's model: plain text becomes one paragraph per line in explicit black, as the

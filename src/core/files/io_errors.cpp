@@ -26,6 +26,7 @@ constexpr ErrorText kErrorTexts[] = {
 };
 
 const char* const kNotRegularFileText = "Not a regular file";
+const char* const kNotTextDocumentText = "Not a text document";
 
 std::string unknownCode(int errnoValue) { return "I/O error " + std::to_string(errnoValue); }
 
@@ -40,6 +41,7 @@ std::string ioErrorText(int errnoValue) {
 
 std::string systemErrorText(int errnoValue) {
   if (errnoValue == kNotRegularFile) return kNotRegularFileText;
+  if (errnoValue == kNotTextDocument) return kNotTextDocumentText;
   if (errnoValue <= 0) return unknownCode(errnoValue);
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
   // Untranslated: the rest of the message is English too.
