@@ -634,5 +634,9 @@
         <source>Cannot restore %s</source>
         <translation>无法恢复 %s</translation>
     </message>
+    <message>
+        <source>This desktop does not let a window stay on top.</source>
+        <translation>此桌面不允许窗口保持在最前。</translation>
+    </message>
 </context>
 </TS>
