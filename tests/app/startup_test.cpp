@@ -23,6 +23,15 @@ EnvironmentChanges withDisplay(const std::string& display) {
   return changes;
 }
 
+// A Wayland session's name left behind after the session ended; X as given.
+EnvironmentChanges withStaleWayland(std::optional<std::string> display, std::optional<std::string> platform = {}) {
+  EnvironmentChanges changes = kNoDisplay;
+  changes["WAYLAND_DISPLAY"] = "/nonexistent/wayland-0";
+  changes["DISPLAY"] = std::move(display);
+  changes["QT_QPA_PLATFORM"] = std::move(platform);
+  return changes;
+}
+
 struct StartCase {
   const char* name;
   std::vector<std::string> args;
@@ -65,7 +74,17 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"UnreachableDisplayNamedToQt", {"-display", ":65000"}, withDisplay(":0"), 1, "",
                   "tavelin: cannot connect to the display \":65000\"\n"},
         StartCase{"NoDisplaySet", {}, kNoDisplay, 1, "",
-                  "tavelin: no display to show the window on (DISPLAY is not set)\n"}),
+                  "tavelin: no display to show the window on (DISPLAY is not set)\n"},
+        StartCase{"StaleWaylandWithoutX", {}, withStaleWayland(std::nullopt), 1, "",
+                  "tavelin: cannot connect to the Wayland display \"/nonexistent/wayland-0\"\n"},
+        StartCase{"StaleWaylandWithUnreachableX", {}, withStaleWayland(":65000"), 1, "",
+                  "tavelin: cannot connect to the Wayland display \"/nonexistent/wayland-0\"\n"},
+        StartCase{"StaleWaylandChosen", {}, withStaleWayland(std::nullopt, "wayland"), 1, "",
+                  "tavelin: cannot connect to the Wayland display \"/nonexistent/wayland-0\"\n"},
+        StartCase{"StaleWaylandChosenOnTheCommandLine", {"-platform", "wayland"}, withStaleWayland(":65000", "xcb"), 1,
+                  "", "tavelin: cannot connect to the Wayland display \"/nonexistent/wayland-0\"\n"},
+        StartCase{"XChosenBesideWayland", {}, withStaleWayland(":65000", "xcb"), 1, "",
+                  "tavelin: cannot connect to the display \":65000\"\n"}),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -81,6 +81,8 @@ DesktopAbilities desktopAbilities() {
       // GNOME's and KDE's window managers keep a utility window on screen when asked to minimize it.
       const QByteArray wm = windowManagerName(connection).toLower();
       abilities.minimizesToolWindows = !wm.contains("mutter") && !wm.contains("gnome") && !wm.contains("kwin");
+      // Weston's window manager reads a window's frame only when the window is mapped.
+      abilities.changesFrameInPlace = !wm.contains("weston");
     }
   }
 #endif
