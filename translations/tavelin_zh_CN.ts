@@ -706,5 +706,49 @@
         <source>%1: %2</source>
         <translation>%1：%2</translation>
     </message>
+    <message>
+        <source>Usage: tavelin [FILE]
+
+Tavelin, a study tool for vocabulary learners and a rich-text editor.
+Opens FILE in its window: an RTF document, a plain-text file, or a word
+list (one word per line), which becomes a four-column study sheet.
+Double-click a word to mark it: black, silver, blue, black again.
+
+  -h, --help     show this help
+      --version  show the version
+
+Qt&apos;s own options, such as -platform NAME, are understood too.
+tavelin-sheet makes study sheets without a display.
+</source>
+        <translation>用法：tavelin [文件]
+
+Tavelin，词汇学习工具，也是富文本编辑器。
+在窗口中打开“文件”：RTF 文档、纯文本文件或单词表（每行一个单词），
+单词表会变成四栏学习表。
+双击单词即可标记：黑色、银色、蓝色，再回到黑色。
+
+  -h, --help     显示本帮助
+      --version  显示版本
+
+也接受 Qt 自己的选项，例如 -platform 名称。
+tavelin-sheet 无需显示器即可制作学习表。
+</translation>
+    </message>
+    <message>
+        <source>no display to show the window on (DISPLAY is not set)</source>
+        <translation>没有可显示窗口的显示器（未设置 DISPLAY）</translation>
+    </message>
+    <message>
+        <source>cannot connect to the display &quot;%1&quot;</source>
+        <translation>无法连接到显示器“%1”</translation>
+    </message>
+    <message>
+        <source>cannot connect to the Wayland display &quot;%1&quot;</source>
+        <translation>无法连接到 Wayland 显示器“%1”</translation>
+    </message>
+    <message>
+        <source>%1 (XDG_RUNTIME_DIR is not set)</source>
+        <translation>%1（未设置 XDG_RUNTIME_DIR）</translation>
+    </message>
 </context>
 </TS>

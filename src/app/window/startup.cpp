@@ -4,11 +4,17 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QLocale>
+#include <QTranslator>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+
+#include "app/common/translation.h"
 
 #ifdef TAVELIN_HAVE_XCB
 #include <xcb/xcb.h>
@@ -20,7 +26,7 @@ namespace {
 
 constexpr const char* kProgram = "tavelin";
 
-constexpr const char* kUsage =
+constexpr const char* kUsage = QT_TRANSLATE_NOOP("Tavelin",
     "Usage: tavelin [FILE]\n"
     "\n"
     "Tavelin, a study tool for vocabulary learners and a rich-text editor.\n"
@@ -32,7 +38,30 @@ constexpr const char* kUsage =
     "      --version  show the version\n"
     "\n"
     "Qt's own options, such as -platform NAME, are understood too.\n"
-    "tavelin-sheet makes study sheets without a display.\n";
+    "tavelin-sheet makes study sheets without a display.\n");
+constexpr const char* kNoDisplaySet =
+    QT_TRANSLATE_NOOP("Tavelin", "no display to show the window on (DISPLAY is not set)");
+constexpr const char* kCannotConnectX = QT_TRANSLATE_NOOP("Tavelin", "cannot connect to the display \"%1\"");
+constexpr const char* kCannotConnectWayland =
+    QT_TRANSLATE_NOOP("Tavelin", "cannot connect to the Wayland display \"%1\"");
+constexpr const char* kNoRuntimeFolder = QT_TRANSLATE_NOOP("Tavelin", "%1 (XDG_RUNTIME_DIR is not set)");
+
+// The texts in the learner's language before Qt's application exists, which
+// would install the translation itself.
+std::string tr(const char* text, const std::string& argument = {}) {
+  // Made once, and on purpose never destroyed: Qt may be gone by the program's end.
+  static const QTranslator* const translator = [] {
+    auto* result = new QTranslator;
+    if (isChineseAsUsedInChina(QLocale::system()) && result->load(QStringLiteral(":/i18n/tavelin_zh_CN.qm")))
+      return result;
+    delete result;
+    return static_cast<QTranslator*>(nullptr);
+  }();
+  QString translated = translator ? translator->translate("Tavelin", text) : QString();
+  if (translated.isEmpty()) translated = QString::fromUtf8(text);
+  if (!argument.empty()) translated = translated.arg(QString::fromStdString(argument));
+  return translated.toStdString();
+}
 
 std::string environment(const char* name) {
   const char* value = std::getenv(name);
@@ -67,12 +96,12 @@ Arguments readArguments(int argc, char** argv) {
 
 // Empty when the X display answers; else the line that says why there is no window.
 std::string unreachableXDisplay(const std::string& display) {
-  if (display.empty()) return "no display to show the window on (DISPLAY is not set)";
+  if (display.empty()) return tr(kNoDisplaySet);
 #ifdef TAVELIN_HAVE_XCB
   xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
   const bool failed = xcb_connection_has_error(connection) != 0;
   xcb_disconnect(connection);
-  if (failed) return "cannot connect to the display \"" + display + "\"";
+  if (failed) return tr(kCannotConnectX, display);
 #endif
   return {};
 }
@@ -81,11 +110,11 @@ std::string unreachableXDisplay(const std::string& display) {
 // folder or by a path of its own, takes a connection.
 std::string unreachableWaylandDisplay(const std::string& name) {
   if (!environment("WAYLAND_SOCKET").empty()) return {};  // a connection handed over, not a name
-  const std::string problem = "cannot connect to the Wayland display \"" + name + "\"";
+  const std::string problem = tr(kCannotConnectWayland, name);
   std::string path = name;
   if (path.empty() || path[0] != '/') {
     const std::string runtime = environment("XDG_RUNTIME_DIR");
-    if (runtime.empty()) return problem + " (XDG_RUNTIME_DIR is not set)";
+    if (runtime.empty()) return tr(kNoRuntimeFolder, problem);
     path = runtime + "/" + (name.empty() ? "wayland-0" : name);
   }
   sockaddr_un address{};
@@ -126,7 +155,7 @@ bool platformPreferred = false;
 std::optional<int> settleBeforeWindow(int argc, char** argv) {
   const Arguments args = readArguments(argc, argv);
   if (args.help || args.version) {
-    if (args.help) std::fputs(kUsage, stdout);
+    if (args.help) std::fputs(tr(kUsage).c_str(), stdout);
     else std::printf("%s %s\n", kProgram, TAVELIN_VERSION);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
