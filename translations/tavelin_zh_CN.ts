@@ -750,5 +750,9 @@ tavelin-sheet 无需显示器即可制作学习表。
         <source>%1 (XDG_RUNTIME_DIR is not set)</source>
         <translation>%1（未设置 XDG_RUNTIME_DIR）</translation>
     </message>
+    <message>
+        <source>This desktop does not let a window keep its place.</source>
+        <translation>此桌面不允许窗口保持原来的位置。</translation>
+    </message>
 </context>
 </TS>

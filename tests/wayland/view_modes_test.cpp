@@ -78,3 +78,20 @@ INSTANTIATE_TEST_SUITE_P(OnWeston, WaylandViewTest,
                                            ViewCase{"TitleOffAndOn", {"F2", "F2"}},
                                            ViewCase{"StayOnTopTwiceThenTitle", {"F5", "F5", "F2"}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A window the learner made smaller: the compositor places it anew, and the hint line says so.
+TEST_F(WaylandViewTest, ANormalWindowLosesItsPlaceAndSaysSo) {
+  window->showNormal();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isMaximized(); }));
+  settle();
+  for (bool title : {false, true}) {
+    SCOPED_TRACE(title);
+    window->ViewTitle->trigger();
+    settle();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_EQ(window->ViewTitle->isChecked(), title);
+    EXPECT_EQ(window->windowHandle()->frameMargins().top() > 0, title);
+    EXPECT_EQ(window->StatusBar->currentMessage(), "This desktop does not let a window keep its place.");
+  }
+}

@@ -72,6 +72,7 @@ DesktopAbilities desktopAbilities() {
   if (platform.startsWith(QLatin1String("wayland"))) {
     abilities.staysOnTop = false;
     abilities.changesFrameInPlace = false;
+    abilities.placesItself = false;
   }
 #ifdef TAVELIN_HAVE_XCB
   if (platform == QLatin1String("xcb")) {

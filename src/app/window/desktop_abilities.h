@@ -10,6 +10,8 @@ struct DesktopAbilities {
   bool staysOnTop = true;
   // The window's frame can change while it is on screen; else the window is made anew.
   bool changesFrameInPlace = true;
+  // The window can put itself where it was; else the desktop places it.
+  bool placesItself = true;
   // A tool window (the small caption) can be minimized; else it is minimized as a normal one.
   bool minimizesToolWindows = true;
 };

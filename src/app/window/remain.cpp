@@ -1242,6 +1242,7 @@ void TMainForm::changeFrame(Frame frame, bool stayOnTop) {
     // A tool window would not end the program when it closes; this one must.
     setAttribute(Qt::WA_QuitOnClose, true);
     setWindowState(maximized ? shown : shown & ~Qt::WindowMaximized);
+    if (!maximized && !desktopAbilities().placesItself) ShowHint(Texts::tr(kNoPlacement));
     if (!maximized) {
       // A window manager keeps the outer corner of a new frame in place; the inside
       // is asked back after it. Qt drops a request for the place it believes the
