@@ -939,8 +939,9 @@ void TMainForm::EditorKeyUp(int key) {
   if (key == Qt::Key_Escape) {
     // A window manager that keeps a tool window on screen minimizes a normal one;
     // the small caption comes back with the window.
+    // At once, before the minimize: that frame change never ends the program.
     if (frame_ == Frame::SizeToolWin && !desktopAbilities().minimizesToolWindows) {
-      applyFrame(Frame::Sizeable, stayOnTop_);
+      changeFrame(Frame::Sizeable, stayOnTop_);
       toolFrameOnRestore_ = true;
     }
     // Qt may still count the window minimized from before the window manager
