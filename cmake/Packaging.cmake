@@ -13,7 +13,7 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
     "."
     "The package holds the window program tavelin and the command-line tool"
     "tavelin-sheet.")
-set(CPACK_PACKAGE_CONTACT "Tavelin <tavelin@tavelin.example>")
+set(CPACK_PACKAGE_CONTACT "${TAVELIN_CONTACT}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 
@@ -21,7 +21,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "education")
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVELIN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Text needs a font; the system's fixed-pitch face comes from it too.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, wordnet-base")
+# Text needs a font; the system's fixed-pitch face comes from it too. Qt's own
+# texts (file dialogs, buttons) in the learner's language come from qt6-translations-l10n.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, wordnet-base, qt6-translations-l10n")
+# Tavelin takes XWayland where a Wayland session offers it; natively on Wayland
+# (QT_QPA_PLATFORM=wayland, or a session without X) it needs Qt's Wayland platform.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 
 include(CPack)

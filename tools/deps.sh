@@ -8,12 +8,13 @@ need=(cmake g++ make pkg-config
       libicu-dev
       wordnet-base)
 case "${1:-}" in
-  # The package test: dpkg-dev and file build the .deb, the validators check
-  # its desktop entry, metadata and manual pages, xvfb and xdotool start it.
-  # The real-X tests run the program on xvfb with the openbox window manager.
+  # The package test: dpkg-dev and file build the .deb, lintian and the validators
+  # check it, its desktop entry, metadata and manual pages, xvfb and xdotool start it.
+  # The real-X tests run the program on xvfb with the openbox window manager,
+  # the Wayland tests natively on a headless weston.
   test) need+=(pandoc poppler-utils fonts-wqy-zenhei
                dpkg-dev file desktop-file-utils appstream man-db xvfb xauth xdotool
-               openbox x11-utils) ;;
+               openbox x11-utils weston qt6-wayland lintian) ;;
   fuzz) need+=(clang libclang-rt-14-dev) ;;
 esac
 

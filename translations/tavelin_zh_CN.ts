@@ -770,5 +770,125 @@
         <source>&amp;Recent Sheets</source>
         <translation>最近的词表(&amp;R)</translation>
     </message>
+    <message>
+        <source>This desktop does not let a window stay on top.</source>
+        <translation>此桌面不允许窗口保持在最前。</translation>
+    </message>
+    <message>
+        <source>Black</source>
+        <translation>黑色</translation>
+    </message>
+    <message>
+        <source>Maroon</source>
+        <translation>栗色</translation>
+    </message>
+    <message>
+        <source>Green</source>
+        <translation>绿色</translation>
+    </message>
+    <message>
+        <source>Olive</source>
+        <translation>橄榄色</translation>
+    </message>
+    <message>
+        <source>Navy</source>
+        <translation>藏青色</translation>
+    </message>
+    <message>
+        <source>Purple</source>
+        <translation>紫色</translation>
+    </message>
+    <message>
+        <source>Teal</source>
+        <translation>蓝绿色</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>灰色</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>银色</translation>
+    </message>
+    <message>
+        <source>Red</source>
+        <translation>红色</translation>
+    </message>
+    <message>
+        <source>Lime</source>
+        <translation>亮绿色</translation>
+    </message>
+    <message>
+        <source>Yellow</source>
+        <translation>黄色</translation>
+    </message>
+    <message>
+        <source>Blue</source>
+        <translation>蓝色</translation>
+    </message>
+    <message>
+        <source>Fuchsia</source>
+        <translation>紫红色</translation>
+    </message>
+    <message>
+        <source>Aqua</source>
+        <translation>水绿色</translation>
+    </message>
+    <message>
+        <source>White</source>
+        <translation>白色</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Usage: tavelin [FILE]
+
+Tavelin, a study tool for vocabulary learners and a rich-text editor.
+Opens FILE in its window: an RTF document, a plain-text file, or a word
+list (one word per line), which becomes a four-column study sheet.
+Double-click a word to mark it: black, silver, blue, black again.
+
+  -h, --help     show this help
+      --version  show the version
+
+Qt&apos;s own options, such as -platform NAME, are understood too.
+tavelin-sheet makes study sheets without a display.
+</source>
+        <translation>用法：tavelin [文件]
+
+Tavelin，词汇学习工具，也是富文本编辑器。
+在窗口中打开“文件”：RTF 文档、纯文本文件或单词表（每行一个单词），
+单词表会变成四栏学习表。
+双击单词即可标记：黑色、银色、蓝色，再回到黑色。
+
+  -h, --help     显示本帮助
+      --version  显示版本
+
+也接受 Qt 自己的选项，例如 -platform 名称。
+tavelin-sheet 无需显示器即可制作学习表。
+</translation>
+    </message>
+    <message>
+        <source>no display to show the window on (DISPLAY is not set)</source>
+        <translation>没有可显示窗口的显示器（未设置 DISPLAY）</translation>
+    </message>
+    <message>
+        <source>cannot connect to the display &quot;%1&quot;</source>
+        <translation>无法连接到显示器“%1”</translation>
+    </message>
+    <message>
+        <source>cannot connect to the Wayland display &quot;%1&quot;</source>
+        <translation>无法连接到 Wayland 显示器“%1”</translation>
+    </message>
+    <message>
+        <source>%1 (XDG_RUNTIME_DIR is not set)</source>
+        <translation>%1（未设置 XDG_RUNTIME_DIR）</translation>
+    </message>
+    <message>
+        <source>This desktop does not let a window keep its place.</source>
+        <translation>此桌面不允许窗口保持原来的位置。</translation>
+    </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QPainter>
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
@@ -408,6 +409,26 @@ TEST(Pictures, ProgramAndOskavel) {
     for (int x = 0; x < big.width(); ++x)
       if (qAlpha(big.pixel(x, y)) == 255) darkest = std::min(darkest, qGray(big.pixel(x, y)));
   EXPECT_LT(darkest, 40);
+
+  // On a dark panel, at every size a desktop asks for, a light rim shows the shape.
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    SCOPED_TRACE(size);
+    QImage panel(size, size, QImage::Format_RGB32);
+    panel.fill(QColor(0x20, 0x20, 0x20));
+    QPainter p(&panel);
+    p.setRenderHint(QPainter::Antialiasing);
+    paintProgramIcon(p, size);
+    p.end();
+    int light = 0, dark = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const int gray = qGray(panel.pixel(x, y));
+        light += gray > 160;
+        dark += gray < 24;
+      }
+    EXPECT_GE(light, size) << "no light rim to see on a dark panel";
+    EXPECT_GE(dark, size * size / 20) << "the pistol is not black";
+  }
 
   const QPixmap oskavel = oskavelPixmap();
   EXPECT_EQ(oskavel.deviceIndependentSize(), QSizeF(32, 32));

@@ -22,7 +22,8 @@ const AccessibleRow kRows[] = {
     {"FontSize", QAccessible::EditableText, "Font Size", "Select font size, in points"},
     {"UpDown1Up", QAccessible::Button, "Larger Font Size", "Make the font size one point larger"},
     {"UpDown1Down", QAccessible::Button, "Smaller Font Size", "Make the font size one point smaller"},
-    {"ColorBox", QAccessible::ComboBox, "Font Color", "Select font color"},
+    // The box shows "clBlack" and says the colour as a word.
+    {"ColorBox", QAccessible::ComboBox, "Font Color", "Select font color: Black"},
 };
 
 // What a screen reader announces as the control's name: the label that names
@@ -43,6 +44,26 @@ TEST_F(WindowTest, ControlsHaveAccessibleNamesAndDescriptions) {
     EXPECT_EQ(announcedName(face), row.name) << row.objectName;
     EXPECT_EQ(face->text(QAccessible::Description), row.description) << row.objectName;
   }
+}
+
+// The colour box keeps its shown names and says each colour, the one it shows and those of its list.
+TEST_F(WindowTest, TheColorBoxSaysItsColorAsAWord) {
+  auto* box = window->findChild<QComboBox*>("ColorBox");
+  ASSERT_TRUE(box);
+  QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box);
+  const struct {
+    const char* shown;
+    const char* said;
+  } kCases[] = {{"clNavy", "Navy"}, {"clFuchsia", "Fuchsia"}, {"clSilver", "Silver"}, {"clBlack", "Black"}};
+  for (const auto& c : kCases) {
+    box->setCurrentIndex(box->findText(c.shown));
+    EXPECT_EQ(box->currentText(), c.shown);
+    EXPECT_EQ(face->text(QAccessible::Description), QString("Select font color: ") + c.said) << c.shown;
+    EXPECT_EQ(box->itemData(box->currentIndex(), Qt::AccessibleTextRole).toString(), c.said) << c.shown;
+  }
+  // A selection in several colours shows none, and the box says no colour.
+  box->setCurrentIndex(-1);
+  EXPECT_EQ(face->text(QAccessible::Description), "Select font color");
 }
 
 // The labels that name the combo boxes are for assistive tools only.

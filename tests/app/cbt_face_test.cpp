@@ -8,7 +8,10 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <optional>
 
 #include "window_fixture.h"
 
@@ -19,18 +22,32 @@ bool coversChinese(const QString& family) {
   return QFontDatabase::writingSystems(family).contains(QFontDatabase::SimplifiedChinese);
 }
 
+// What a row of the sheet can show: measured large, an advance within 1/500 of
+// a whole number of letters is as good as exact (a row of columns drifts by a
+// small part of one letter). Fonts differ from machine to machine; this does not.
+struct Advances {
+  explicit Advances(const QString& family) : font(family) {
+    font.setPixelSize(256);
+    metrics.emplace(font);
+  }
+  bool columns(const QString& text, qreal count) const {
+    const qreal letter = metrics->horizontalAdvance('M');
+    return letter > 0 && std::abs(metrics->horizontalAdvance(text) - count * letter) <= count * letter / 500;
+  }
+  bool fixedPitch() const {
+    return std::all_of(std::begin(kLetters), std::end(kLetters), [&](const char* c) { return columns(c, 1); });
+  }
+  bool twoColumnWide() const { return fixedPitch() && columns(QString(QChar(0x4E2D)), 2); }
+  static constexpr const char* kLetters[] = {"i", "M", "W", "l", " "};
+  QFont font;
+  std::optional<QFontMetricsF> metrics;
+};
+
 // Whether some installed face has fixed-pitch letters and Chinese characters two letters wide.
 bool wideFixedPitchInstalled() {
-  for (const QString& family : QFontDatabase::families()) {
-    if (!coversChinese(family)) continue;
-    QFont font(family);
-    font.setPixelSize(40);
-    const QFontMetricsF m(font);
-    if (m.horizontalAdvance('i') == m.horizontalAdvance('M') &&
-        m.horizontalAdvance(QChar(0x4E2D)) == 2 * m.horizontalAdvance('M'))
-      return true;
-  }
-  return false;
+  const QStringList families = QFontDatabase::families();
+  return std::any_of(families.begin(), families.end(),
+                     [](const QString& f) { return coversChinese(f) && Advances(f).twoColumnWide(); });
 }
 
 // The left edge, in the editor, of every word of every row that starts a
@@ -64,17 +81,24 @@ void expectColumnsLineUp(TRichEdit& editor) {
 }
 
 TEST(CbtFace, StandsInWithAFixedPitchFacePreferringOneForWideCharacters) {
+  const QStringList families = QFontDatabase::families();
   const QString plain = cbtStandIn({});
-  EXPECT_TRUE(QFontInfo(QFont(plain)).fixedPitch()) << plain.toStdString();
+  if (std::any_of(families.begin(), families.end(), [](const QString& f) { return Advances(f).fixedPitch(); })) {
+    EXPECT_TRUE(Advances(plain).fixedPitch()) << plain.toStdString();
+  }
   // Faces without wide characters, proportional ones too, are passed over.
   EXPECT_EQ(cbtStandIn({"DejaVu Sans", "DejaVu Sans Mono"}), plain);
   if (!wideFixedPitchInstalled()) GTEST_SKIP() << "no fixed-pitch face with wide characters is installed";
-  const QString chosen = cbtStandIn(QFontDatabase::families());
+  const QString chosen = cbtStandIn(families);
   EXPECT_TRUE(coversChinese(chosen)) << chosen.toStdString();
-  QFont font(chosen);
-  font.setPixelSize(40);
-  const QFontMetricsF m(font);
-  EXPECT_EQ(m.horizontalAdvance(QChar(0x4E2D)), 2 * m.horizontalAdvance('M')) << chosen.toStdString();
+  EXPECT_TRUE(Advances(chosen).twoColumnWide()) << chosen.toStdString();
+  // Of a face in several variants, the Simplified Chinese one.
+  const bool simplifiedFits = std::any_of(families.begin(), families.end(), [](const QString& f) {
+    return f.endsWith(" SC") && coversChinese(f) && Advances(f).twoColumnWide();
+  });
+  if (simplifiedFits) {
+    EXPECT_TRUE(chosen.endsWith(" SC")) << chosen.toStdString();
+  }
 }
 
 class CbtSheetTest : public WindowTest {};

@@ -30,8 +30,20 @@ for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsup
   grep -qx "$lib" <<<"$names" || fail "Depends lacks $lib"
 done
 
-# Definitions come from WordNet when it is there; the program runs without it.
-dpkg-deb -f "$deb" Recommends | grep -q wordnet-base || fail "Recommends lacks wordnet-base"
+# Definitions come from WordNet when it is there, Qt's own texts in Chinese from
+# its translations; the program runs without either.
+for recommended in wordnet-base qt6-translations-l10n; do
+  dpkg-deb -f "$deb" Recommends | grep -q "$recommended" || fail "Recommends lacks $recommended"
+done
+
+# Debian's checks of a package: no errors, and no ldconfig for a module no other program links.
+if command -v lintian >/dev/null; then
+  out=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -E '^(E|W): ' || true)
+  [ -z "$out" ] || fail "lintian: $out"
+  echo "lintian: clean"
+else
+  echo "SKIPPED part: lintian is not installed (tools/deps.sh test installs it)"
+fi
 
 root=$work/root
 dpkg -x "$deb" "$root"
@@ -42,9 +54,17 @@ usr=$root/usr
 unset LD_LIBRARY_PATH QT_QPA_PLATFORM WAYLAND_DISPLAY
 
 for f in bin/tavelin bin/tavelin-sheet share/tavelin/samples/gre-words.txt \
-         share/man/man1/tavelin.1.gz share/man/man1/tavelin-sheet.1.gz; do
+         share/man/man1/tavelin.1.gz share/man/man1/tavelin-sheet.1.gz \
+         share/doc/tavelin/copyright share/doc/tavelin/changelog.gz; do
   [ -f "$usr/$f" ] || fail "missing /usr/$f"
 done
+
+# The licence, machine-readable: Tavelin's own and those of what it uses.
+copyright=$usr/share/doc/tavelin/copyright
+head -n 1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not machine-readable"
+grep -q '^License: GPL-3+$' "$copyright" || fail "the copyright file does not give GPL-3+"
+for used in "Qt 6" ICU WordNet; do grep -q "$used" "$copyright" || fail "the copyright file does not name $used"; done
 
 # The programs, from the scratch root, with no help from the build folder.
 for p in tavelin tavelin-sheet; do
@@ -68,6 +88,7 @@ desktop=${desktops[0]}
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 key() { sed -n "s/^$1=//p" "$desktop" | head -n 1; }
+for chinese in 'Name\[zh_CN\]' 'Comment\[zh_CN\]'; do [ -n "$(key "$chinese")" ] || fail "the desktop entry lacks $chinese"; done
 mime=$(key MimeType)
 for type in application/rtf text/plain; do
   [[ ";$mime" == *";$type;"* ]] || fail "MimeType lacks $type: $mime"
@@ -95,12 +116,15 @@ file -b "$svg" | grep -q "SVG" || fail "$svg: $(file -b "$svg")"
 # AppStream metadata, checked without the network.
 metas=("$usr"/share/metainfo/*.metainfo.xml)
 [ -f "${metas[0]}" ] || fail "no AppStream metadata"
-out=$(appstreamcli validate --no-net --no-color "${metas[0]}" 2>&1) || fail "appstreamcli: $out"
+out=$(appstreamcli validate --pedantic --no-net --no-color "${metas[0]}" 2>&1) || fail "appstreamcli: $out"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "${metas[0]}" || fail "the metadata gives another licence"
 grep -q "<launchable type=\"desktop-id\">$(basename "$desktop")</launchable>" "${metas[0]}" ||
   fail "the metadata does not launch $(basename "$desktop")"
 
-# Manual pages render without warnings.
+# Manual pages render without warnings and name the installed folders.
 for page in tavelin tavelin-sheet; do
+  zcat "$usr/share/man/man1/$page.1.gz" | grep -q '/usr/share/tavelin/samples/' ||
+    fail "man $page does not name /usr/share/tavelin/samples/"
   out=$(MANWIDTH=80 man --warnings -l "$usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
   [ -z "$out" ] || fail "man $page: $out"
   MANWIDTH=80 man -l "$usr/share/man/man1/$page.1.gz" 2>/dev/null | grep -q "^NAME" ||
@@ -137,9 +161,13 @@ for _ in $(seq 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
+# The class the desktop matches to the entry's StartupWMClass.
+class=""
+[ -n "$title" ] && class=$(xdotool search --name "^sheet\.rtf - Tavelin" 2>/dev/null | head -n 1 |
+  xargs -I{} xprop -id {} WM_CLASS | sed -n 's/.*, "\(.*\)"$/\1/p')
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
-[ -n "$title" ] && echo "window: $title"
+[ -n "$title" ] && echo "window: $title" && echo "class: $class"
 SCRIPT
 chmod +x "$work/start.sh"
 # The learner's own recovery copies would bring a question before the sheet opens.
@@ -147,4 +175,6 @@ shown=$(XDG_STATE_HOME=$work/state TAVELIN_LOG=$work/tavelin.log timeout 60 xvfb
           "$work/start.sh" "$program" "${args[@]}") || true
 [ -n "$shown" ] || { cat "$work/tavelin.log"; fail "no window from Exec=$exec_line"; }
 echo "$shown"
+wm_class=$(key StartupWMClass)
+grep -qx "class: $wm_class" <<<"$shown" || fail "StartupWMClass=$wm_class is not the window's class"
 echo "OK"

@@ -55,6 +55,9 @@ inline const char* const kRestore = QT_TRANSLATE_NOOP("Tavelin", "Restore");
 inline const char* const kKeepAsItIs = QT_TRANSLATE_NOOP("Tavelin", "Keep As It Is");
 inline const char* const kLater = QT_TRANSLATE_NOOP("Tavelin", "Later");
 inline const char* const kCannotRestore = QT_TRANSLATE_NOOP("Tavelin", "Cannot restore %s");
+inline const char* const kNoStayOnTop = QT_TRANSLATE_NOOP("Tavelin", "This desktop does not let a window stay on top.");
+inline const char* const kNoPlacement =
+    QT_TRANSLATE_NOOP("Tavelin", "This desktop does not let a window keep its place.");
 
 // The question before a save over a file would remove what the editor does not keep: the
 // sentence, one for a single thing and one for more, around a list of counted kinds.

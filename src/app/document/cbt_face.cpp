@@ -22,18 +22,39 @@ bool coversEastAsia(const QString& family) {
   return false;
 }
 
-// Qt calls fixed-pitch only faces of one width; faces whose wide characters
-// take two widths are told by measuring.
-bool hasTwoColumnWideCharacters(const QString& family) {
+// Measured large, where Qt's rounding of an advance (to 1/64 pixel) is far
+// below what a row of columns could show.
+constexpr int kMeasuringSize = 256;
+// How far an advance may be from a whole number of letters: a row of a hundred
+// columns then drifts by a tenth of a letter at most.
+constexpr qreal kTolerance = 0.001;
+
+QFont measuringFont(const QString& family) {
   QFont font(family);
-  font.setPixelSize(64);
+  font.setPixelSize(kMeasuringSize);
+  return font;
+}
+
+bool sameWidth(const QFontMetricsF& metrics, qreal width, qreal columns) {
+  const qreal letter = metrics.horizontalAdvance(QChar('M'));
+  return letter > 0 && std::abs(width - columns * letter) <= kTolerance * columns * letter;
+}
+
+// Fixed pitch by the advances of its letters, whatever the face says of itself
+// (fontconfig calls some monospaced faces proportional, and the other way round).
+bool hasFixedPitchLetters(const QString& family) {
+  const QFont font = measuringFont(family);
   if (QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) return false;
   const QFontMetricsF metrics(font);
-  if (!metrics.inFontUcs4(kWideProbe) || !metrics.inFont(QChar('M')) || !metrics.inFont(QChar('i'))) return false;
-  const qreal letter = metrics.horizontalAdvance(QChar('M'));
-  const auto same = [letter](qreal width, qreal columns) { return std::abs(width - columns * letter) < 0.01 * letter; };
-  return letter > 0 && same(metrics.horizontalAdvance(QChar('i')), 1) && same(metrics.horizontalAdvance(QChar(' ')), 1) &&
-         same(metrics.horizontalAdvance(QString::fromUcs4(&kWideProbe, 1)), 2);
+  for (QChar c : {QChar('M'), QChar('i'), QChar('W'), QChar('l'), QChar(' ')})
+    if (!metrics.inFont(c) || !sameWidth(metrics, metrics.horizontalAdvance(c), 1)) return false;
+  return true;
+}
+
+bool hasTwoColumnWideCharacters(const QString& family) {
+  if (!hasFixedPitchLetters(family)) return false;
+  const QFontMetricsF metrics(measuringFont(family));
+  return metrics.inFontUcs4(kWideProbe) && sameWidth(metrics, metrics.horizontalAdvance(QString::fromUcs4(&kWideProbe, 1)), 2);
 }
 
 }  // namespace
@@ -43,17 +64,24 @@ QString cbtStandIn(const QStringList& families) {
   for (const QString& f : families)
     if (coversEastAsia(f)) candidates << f;
   // Faces that call themselves monospaced are measured first; Chinese first of all,
-  // the editor's own character set.
+  // the editor's own character set, in the Simplified Chinese variant of a face
+  // that comes in several ("... SC" beside "... TC", "... HK", "... JP").
   const auto rank = [](const QString& f) {
     const bool chinese = QFontDatabase::writingSystems(f).contains(QFontDatabase::SimplifiedChinese);
     const bool mono = f.contains(QStringLiteral("Mono"), Qt::CaseInsensitive);
-    return (chinese ? 0 : 2) + (mono ? 0 : 1);
+    const bool simplified = f.endsWith(QStringLiteral(" SC")) || f.contains(QStringLiteral(" SC "));
+    return (chinese ? 0 : 4) + (mono ? 0 : 2) + (simplified ? 0 : 1);
   };
   std::stable_sort(candidates.begin(), candidates.end(),
                    [&](const QString& a, const QString& b) { return rank(a) < rank(b); });
   for (const QString& f : candidates)
     if (hasTwoColumnWideCharacters(f)) return f;
-  return QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  // The system's fixed-pitch face, when its letters are; else the first installed face whose letters are.
+  const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  if (hasFixedPitchLetters(system)) return system;
+  for (const QString& f : QFontDatabase::families())
+    if (hasFixedPitchLetters(f)) return f;
+  return system;
 }
 
 void showCbtInFixedPitch() {

@@ -11,8 +11,9 @@ inline const char* const kCbtFace = "CBT";
 
 // The face that shows text set in "CBT": the first of `families` that covers
 // Chinese, Japanese or Korean with fixed-pitch letters and wide characters of
-// exactly two letters' width (so that a wide character fills its two columns),
-// else the system's fixed-pitch face.
+// two letters' width (so that a wide character fills its two columns), else the
+// system's fixed-pitch face. Fixed pitch is told by the letters' advances, equal
+// to a thousandth of a letter, not by what the face says of itself.
 QString cbtStandIn(const QStringList& families);
 
 // Where no installed family is named "CBT", text in that face shows in

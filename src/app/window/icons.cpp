@@ -8,6 +8,7 @@
 #include <QPolygonF>
 #include <QRadialGradient>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -198,36 +199,48 @@ void drawPdf(QPainter& p) {
   p.drawText(QRectF(0.5, 9, 15, 6), Qt::AlignCenter, QStringLiteral("PDF"));
 }
 
-// The pistol, muzzle to the left, on a 32-unit grid.
-void drawPistol(QPainter& p) {
-  const QColor black(0x10, 0x10, 0x10);
-  const QColor detail(0x58, 0x58, 0x58);
-  p.setPen(Qt::NoPen);
-  p.setBrush(black);
+// The pistol's black shape, muzzle to the left, on a 32-unit grid.
+QPainterPath pistolShape() {
+  QPainterPath shape;
   // Slide with front and rear sights.
-  p.drawRoundedRect(QRectF(2, 7, 27, 6.5), 1, 1);
-  p.drawRect(QRectF(3.5, 5.5, 1.5, 2));
-  p.drawRect(QRectF(25, 5.5, 3, 2));
+  shape.addRoundedRect(QRectF(2, 7, 27, 6.5), 1, 1);
+  shape.addRect(QRectF(3.5, 5.5, 1.5, 2));
+  shape.addRect(QRectF(25, 5.5, 3, 2));
   // Frame below the slide and the grip, leaning back.
-  p.drawRect(QRectF(9, 13, 20, 3));
-  p.drawPath(polygonPath({{18.5, 15}, {28.5, 15}, {30.5, 27.5}, {29.5, 30}, {22.5, 30}, {21.5, 28}}));
+  shape.addRect(QRectF(9, 13, 20, 3));
+  shape.addPath(polygonPath({{18.5, 15}, {28.5, 15}, {30.5, 27.5}, {29.5, 30}, {22.5, 30}, {21.5, 28}}));
   // Trigger guard and trigger.
-  QPen guard(black, 2.0);
-  guard.setCapStyle(Qt::FlatCap);
-  p.setPen(guard);
-  p.setBrush(Qt::NoBrush);
   QPainterPath ring;
   ring.moveTo(11, 15.5);
   ring.cubicTo(11, 20.5, 13, 21.5, 15.5, 21.5);
   ring.lineTo(20, 21.5);
-  p.drawPath(ring);
-  QPen trigger(black, 1.5);
-  trigger.setCapStyle(Qt::RoundCap);
-  p.setPen(trigger);
+  QPainterPathStroker guard;
+  guard.setWidth(2.0);
+  guard.setCapStyle(Qt::FlatCap);
+  shape.addPath(guard.createStroke(ring));
   QPainterPath finger;
   finger.moveTo(16.5, 16);
   finger.quadTo(17, 18.5, 15.5, 19.5);
-  p.drawPath(finger);
+  QPainterPathStroker trigger;
+  trigger.setWidth(1.5);
+  trigger.setCapStyle(Qt::RoundCap);
+  shape.addPath(trigger.createStroke(finger));
+  shape.setFillRule(Qt::WindingFill);
+  return shape.simplified();
+}
+
+void drawPistol(QPainter& p) {
+  const QColor black(0x10, 0x10, 0x10);
+  const QColor detail(0x58, 0x58, 0x58);
+  const QPainterPath shape = pistolShape();
+  // A light rim around the black shape keeps it visible on a dark panel: 1.2
+  // units wide, and a pixel and a quarter at least where the icon is small.
+  const qreal pixelsPerUnit = std::max(1e-3, std::abs(p.deviceTransform().m11()));
+  QPainterPathStroker rim;
+  rim.setWidth(2 * std::max(1.2, 1.25 / pixelsPerUnit));
+  rim.setJoinStyle(Qt::RoundJoin);
+  p.fillPath(rim.createStroke(shape).united(shape), QColor(0xF4, 0xF4, 0xF4, 0xE6));
+  p.fillPath(shape, black);
   // A few grey strokes give the black shape its parts: slide line, grip
   // serrations and the grip panel.
   p.setPen(pen(detail, 0.8));

@@ -19,7 +19,8 @@ inline constexpr int ToolbarImageCount = 15;
 // right, 14 a page with a red PDF label), with pixmaps for 1x and 2x screens. An index out of range gives a null icon.
 QIcon toolbarIcon(int index);
 
-// The black pistol, at 16 x 16 and 32 x 32 (each also at 2x).
+// The black pistol in a light rim (visible on dark panels too), at 16 x 16
+// and 32 x 32 (each also at 2x).
 QIcon programIcon();
 
 // Paints the black pistol into the square of `size` units at the painter's

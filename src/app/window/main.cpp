@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
 #endif
   if (const std::optional<int> status = tavelin::settleBeforeWindow(argc, argv)) return *status;
   QApplication app(argc, argv);
+  tavelin::forgetPreferredPlatform();
   QApplication::setOrganizationName("Tavelin");
   QApplication::setApplicationName("Tavelin");
   QApplication::setApplicationVersion("2.0");

@@ -35,6 +35,7 @@
 #include <chrono>
 
 #include "app/window/accessible_texts.h"
+#include "app/window/desktop_abilities.h"
 #include "app/document/cbt_face.h"
 #include "app/panels/definitions_panel.h"
 #include "app/panels/elided_panel.h"
@@ -577,6 +578,11 @@ bool TMainForm::event(QEvent* e) {
     ShowHint(static_cast<QStatusTipEvent*>(e)->tip());
     return true;
   }
+  if (e->type() == QEvent::WindowStateChange && toolFrameOnRestore_ && !isMinimized()) {
+    // Minimized as a normal window (Esc), restored: the small caption again.
+    toolFrameOnRestore_ = false;
+    QTimer::singleShot(0, this, [this] { applyFrame(Frame::SizeToolWin, stayOnTop_); });
+  }
   return QMainWindow::event(e);
 }
 
@@ -1013,6 +1019,13 @@ void TMainForm::EditorKeyDown() { FDocumentTouched = true; }
 
 void TMainForm::EditorKeyUp(int key) {
   if (key == Qt::Key_Escape) {
+    // A window manager that keeps a tool window on screen minimizes a normal one;
+    // the small caption comes back with the window.
+    // At once, before the minimize: that frame change never ends the program.
+    if (frame_ == Frame::SizeToolWin && !desktopAbilities().minimizesToolWindows) {
+      changeFrame(Frame::Sizeable, stayOnTop_);
+      toolFrameOnRestore_ = true;
+    }
     // Qt may still count the window minimized from before the window manager
     // restored it, and would then take the minimize for no change.
     setWindowState(windowState() & ~Qt::WindowMinimized);
@@ -1265,6 +1278,11 @@ void TMainForm::ViewTitleExecute() {
 
 void TMainForm::ViewStayOnTopExecute() {
   const bool on = ViewStayOnTop->isChecked();
+  if (on && !desktopAbilities().staysOnTop) {
+    ViewStayOnTop->setChecked(false);
+    ShowHint(Texts::tr(kNoStayOnTop));
+    return;
+  }
   applyFrame(on ? Frame::SizeToolWin : Frame::Sizeable, on);
 }
 
@@ -1301,7 +1319,10 @@ void TMainForm::changeFrame(Frame frame, bool stayOnTop) {
   keepView([&] {
     frame_ = frame;
     stayOnTop_ = stayOnTop;
-    if (QWindow* native = testAttribute(Qt::WA_WState_Created) ? windowHandle() : nullptr) {
+    // A Wayland compositor ends a program whose maximized window changes its frame
+    // in place; there the window is made anew, which the compositor sizes afresh.
+    const bool inPlace = testAttribute(Qt::WA_WState_Created) && desktopAbilities().changesFrameInPlace;
+    if (QWindow* native = inPlace ? windowHandle() : nullptr) {
       // The frame changes on the window on screen, which keeps its state and the
       // keyboard: a new window would start over at the window manager.
       overrideWindowFlags(flags);
@@ -1312,6 +1333,7 @@ void TMainForm::changeFrame(Frame frame, bool stayOnTop) {
     // A tool window would not end the program when it closes; this one must.
     setAttribute(Qt::WA_QuitOnClose, true);
     setWindowState(maximized ? shown : shown & ~Qt::WindowMaximized);
+    if (!maximized && !desktopAbilities().placesItself) ShowHint(Texts::tr(kNoPlacement));
     if (!maximized) {
       // A window manager keeps the outer corner of a new frame in place; the inside
       // is asked back after it. Qt drops a request for the place it believes the

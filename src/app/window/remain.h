@@ -199,6 +199,7 @@ class TMainForm : public QMainWindow {
   bool firstShow_ = true;
   Frame frame_ = Frame::Sizeable;
   bool stayOnTop_ = false;
+  bool toolFrameOnRestore_ = false;
   bool canPaste_ = false;
   QPrinter printer_;
   WordProgress* progress_ = nullptr;
