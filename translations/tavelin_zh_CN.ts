@@ -891,4 +891,258 @@ tavelin-sheet 无需显示器即可制作学习表。
         <translation>此桌面不允许窗口保持原来的位置。</translation>
     </message>
 </context>
+<context>
+    <name>tavelin-sheet</name>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>请尝试执行“%1 --help”来获取更多信息。</translation>
+    </message>
+    <message>
+        <source>standard output</source>
+        <translation>标准输出</translation>
+    </message>
+    <message>
+        <source>The WordNet dictionary is not installed; install the package %1 to see definitions.</source>
+        <translation>WordNet 词典尚未安装；请安装软件包 %1 以查看释义。</translation>
+    </message>
+    <message>
+        <source>No entry for &apos;%1&apos;.</source>
+        <translation>词典中没有“%1”。</translation>
+    </message>
+    <message>
+        <source>PDF output is not available: %1</source>
+        <translation>无法输出 PDF：%1</translation>
+    </message>
+    <message>
+        <source>this tavelin-sheet was built without PDF output</source>
+        <translation>此 tavelin-sheet 构建时未包含 PDF 输出功能</translation>
+    </message>
+    <message>
+        <source>Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST
+       tavelin-sheet -o SHEET --face NAME WORDLIST
+       tavelin-sheet --text [--dropped] FILE
+       tavelin-sheet --stats FILE
+       tavelin-sheet --words MARK [--unique] FILE
+       tavelin-sheet --define WORD
+
+Turns WORDLIST, a text file with one word per line, into a study sheet:
+four words to a row in columns of 20 characters, rows labelled 001, 050,
+100, 150, 200, 201, 250 and so on.
+
+Without -o the sheet&apos;s rows go to standard output as UTF-8, one per line.
+
+  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)
+                 instead; an existing SHEET.rtf stays whole until the new
+                 one is, and keeps its other names, owner, group, mode,
+                 ACLs and attributes; it may not be WORDLIST itself
+</source>
+        <translation>用法：tavelin-sheet [-o 学习表.rtf] 单词表
+      tavelin-sheet -o 学习表 --face 字体名 单词表
+      tavelin-sheet --text [--dropped] 文件
+      tavelin-sheet --stats 文件
+      tavelin-sheet --words 标记 [--unique] 文件
+      tavelin-sheet --define 单词
+
+把“单词表”（每行一个单词的文本文件）变成学习表：每行四个单词，
+每栏 20 个字符，各行依次标为 001、050、100、150、200、201、250，
+依此类推。
+
+不带 -o 时，学习表的各行以 UTF-8 写到标准输出，每行一个。
+
+  -o 学习表.rtf  改为把学习表写成 RTF 文档（粗体、12 磅、黑色）；
+                 已有的“学习表.rtf”在新文件写完之前保持完整，并保留
+                 它的其他名称、所有者、组、权限、ACL 和扩展属性；
+                 它不能就是“单词表”本身
+</translation>
+    </message>
+    <message>
+        <source>  -o SHEET.pdf   write the sheet as a PDF, as File &gt; Export as PDF does: A4
+                 or Letter by the locale, the list&apos;s name and the page
+                 number at the foot of every page; needs no display. Its
+                 columns line up: the face is the fixed-pitch one that
+                 Tavelin shows for CBT (F6)
+</source>
+        <translation>  -o 学习表.pdf  把学习表写成 PDF，与“文件 &gt; 导出为 PDF”相同：按区域
+                 设置用 A4 或 Letter 纸张，每页页脚印有单词表的名称和
+                 页码；无需显示器。各栏对齐：所用字体是 Tavelin 为
+                 CBT（F6）显示的等宽字体
+</translation>
+    </message>
+    <message>
+        <source>  --face NAME    with -o: set the sheet in the face NAME instead
+  --text FILE    print the text of FILE as Tavelin opens it as a document:
+                 RTF by its content, else plain text; UTF-8, one line per
+                 paragraph, a line break inside a paragraph as a line end,
+                 tabs as tabs. A word list prints as the text it holds.
+  --dropped      with --text: print instead what FILE holds that Tavelin
+                 does not keep, a kind and a count on each line, tab-
+                 separated: pictures, objects, shapes, tables,
+                 headers-footers, links (only kinds it holds)
+  --stats FILE   print the counts of FILE&apos;s words by mark, a name and a
+                 number on each line, tab-separated: unmarked, known,
+                 well-known, other, and words (all of them)
+  --words MARK FILE
+                 print FILE&apos;s words of one MARK (unmarked, known,
+                 well-known, other or all) as UTF-8, one per line, in
+                 document order
+  --unique       with --words: leave out repeated words
+                 FILE is any document Tavelin opens: RTF, else plain text.
+                 Black words are unmarked, silver known, blue well known;
+                 a sheet&apos;s row numbers are not words.
+  --define WORD  print WORD&apos;s senses from WordNet: its base form, then for
+                 each part of speech the numbered senses with examples and
+                 synonyms (needs Debian&apos;s wordnet-base package)
+  -h, --help     show this help
+      --version  show the version
+
+Exit status: 0 on success, 1 when a file cannot be read or written or is
+no text document (binary), 2 for wrong usage.
+</source>
+        <translation>  --face 字体名  与 -o 一起用：改用“字体名”这一字体排版学习表
+  --text 文件    按 Tavelin 把“文件”作为文档打开的方式打印其文本：RTF
+                 按内容识别，否则视为纯文本；以 UTF-8 输出，每个段落
+                 一行，段落内的换行作为行尾，制表符原样输出。单词表
+                 打印为其中的文本。
+  --dropped      与 --text 一起用：改为打印“文件”中 Tavelin 不保留的
+                 内容，每行一个种类和一个数目，以制表符分隔：
+                 pictures、objects、shapes、tables、headers-footers、
+                 links（只列出其中有的种类）
+  --stats 文件   按标记打印“文件”中单词的数目，每行一个名称和一个数字，
+                 以制表符分隔：unmarked、known、well-known、other，
+                 以及 words（全部单词）
+  --words 标记 文件
+                 以 UTF-8 按文档顺序打印“文件”中带某一“标记”的单词
+                 （unmarked、known、well-known、other 或 all），每行
+                 一个
+  --unique       与 --words 一起用：略去重复的单词
+                 “文件”可以是 Tavelin 能打开的任何文档：RTF，否则为
+                 纯文本。黑色单词为未标记，银色为认识，蓝色为熟悉；
+                 学习表的行号不算单词。
+  --define 单词  打印 WordNet 中“单词”的释义：先是它的原形，然后按
+                 词性列出带编号的义项、例句和同义词（需要 Debian 的
+                 wordnet-base 软件包）
+  -h, --help     显示本帮助
+      --version  显示版本
+
+退出状态：成功时为 0；文件无法读取或写入，或不是文本文档（二进制）
+时为 1；用法错误时为 2。
+</translation>
+    </message>
+    <message>
+        <source>its last save was interrupted; the version from before that save is restored</source>
+        <translation>上次保存被中断；已恢复该次保存之前的版本</translation>
+    </message>
+    <message>
+        <source>option --define needs a word</source>
+        <translation>选项 --define 需要一个单词</translation>
+    </message>
+    <message>
+        <source>option --define takes one word</source>
+        <translation>选项 --define 只接受一个单词</translation>
+    </message>
+    <message>
+        <source>option -o needs a file name</source>
+        <translation>选项 -o 需要一个文件名</translation>
+    </message>
+    <message>
+        <source>option -o given twice</source>
+        <translation>选项 -o 给出了两次</translation>
+    </message>
+    <message>
+        <source>option --face needs a face name</source>
+        <translation>选项 --face 需要一个字体名</translation>
+    </message>
+    <message>
+        <source>unknown option %1</source>
+        <translation>未知选项 %1</translation>
+    </message>
+    <message>
+        <source>only one document, please</source>
+        <translation>只能给出一个文档</translation>
+    </message>
+    <message>
+        <source>only one word list, please</source>
+        <translation>只能给出一个单词表</translation>
+    </message>
+    <message>
+        <source>option -o cannot be used with --text</source>
+        <translation>选项 -o 不能与 --text 一起使用</translation>
+    </message>
+    <message>
+        <source>option --face cannot be used with --text</source>
+        <translation>选项 --face 不能与 --text 一起使用</translation>
+    </message>
+    <message>
+        <source>no document given</source>
+        <translation>未给出文档</translation>
+    </message>
+    <message>
+        <source>option --dropped needs --text</source>
+        <translation>选项 --dropped 需要与 --text 一起使用</translation>
+    </message>
+    <message>
+        <source>no word list given</source>
+        <translation>未给出单词表</translation>
+    </message>
+    <message>
+        <source>option --face goes with -o</source>
+        <translation>选项 --face 需要与 -o 一起使用</translation>
+    </message>
+    <message>
+        <source>the output would replace the input</source>
+        <translation>输出文件会覆盖输入文件</translation>
+    </message>
+    <message>
+        <source>only one of --stats and --words, once</source>
+        <translation>--stats 和 --words 只能选其一，且只能给出一次</translation>
+    </message>
+    <message>
+        <source>option --unique goes with --words</source>
+        <translation>选项 --unique 需要与 --words 一起使用</translation>
+    </message>
+    <message>
+        <source>option --stats needs a file</source>
+        <translation>选项 --stats 需要一个文件</translation>
+    </message>
+    <message>
+        <source>option --words needs a mark and a file</source>
+        <translation>选项 --words 需要一个标记和一个文件</translation>
+    </message>
+    <message>
+        <source>unknown mark %1 (unmarked, known, well-known, other, all)</source>
+        <translation>未知标记 %1（可用：unmarked、known、well-known、other、all）</translation>
+    </message>
+    <message>
+        <source>File not found</source>
+        <translation>找不到文件</translation>
+    </message>
+    <message>
+        <source>Invalid filename</source>
+        <translation>文件名无效</translation>
+    </message>
+    <message>
+        <source>Too many open files</source>
+        <translation>打开的文件过多</translation>
+    </message>
+    <message>
+        <source>File access denied</source>
+        <translation>文件访问被拒绝</translation>
+    </message>
+    <message>
+        <source>Disk full</source>
+        <translation>磁盘已满</translation>
+    </message>
+    <message>
+        <source>File too large</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>Not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>Not a text document</source>
+        <translation>不是文本文档</translation>
+    </message>
+</context>
 </TS>

@@ -4,24 +4,26 @@
 
 #include <cstdio>
 
+#include "cli/sheet_texts.h"
 #include "core/files/file_write.h"
 #include "core/files/io_errors.h"
 
 namespace tavelin::cli {
 
 void report(const std::string& what, int error) {
-  std::fprintf(stderr, "%s: %s: %s\n", kProgram, what.c_str(), ioErrorText(error).c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", kProgram, what.c_str(), text(ioErrorText(error).c_str()).c_str());
 }
 
-int usageError(const std::string& message) {
-  std::fprintf(stderr, "%s: %s\nTry '%s --help' for more information.\n", kProgram, message.c_str(),
-               kProgram);
+int usageError(const char* english, std::initializer_list<std::string_view> arguments) {
+  const std::string more =
+      text(QT_TRANSLATE_NOOP("tavelin-sheet", "Try '%1 --help' for more information."), {kProgram});
+  std::fprintf(stderr, "%s: %s\n%s\n", kProgram, text(english, arguments).c_str(), more.c_str());
   return kExitUsage;
 }
 
 int writeStandardOutput(std::string_view bytes) {
   if (const int error = writeAll(STDOUT_FILENO, bytes)) {
-    report("standard output", error);
+    report(text(QT_TRANSLATE_NOOP("tavelin-sheet", "standard output")), error);
     return kExitFailure;
   }
   return 0;

@@ -6,6 +6,8 @@
 #include <cctype>
 #include <climits>
 
+#include "cli/sheet_texts.h"
+
 namespace tavelin {
 
 namespace {
@@ -26,7 +28,7 @@ Entry loadEntry(std::string* reason) {
     }
     if (error.empty()) error = ::dlerror();
   }
-  if (reason) *reason = "PDF output is not available: " + error;
+  if (reason) *reason = cli::text(QT_TRANSLATE_NOOP("tavelin-sheet", "PDF output is not available: %1"), {error});
   return nullptr;
 }
 #endif
@@ -47,7 +49,8 @@ bool writeSheetPdf(const Document& sheet, const std::string& path, const std::st
   return entry && entry(&sheet, path.c_str(), documentName.c_str(), reason);
 #else
   (void)sheet, (void)path, (void)documentName;
-  if (reason) *reason = "this tavelin-sheet was built without PDF output";
+  if (reason)
+    *reason = cli::text(QT_TRANSLATE_NOOP("tavelin-sheet", "this tavelin-sheet was built without PDF output"));
   return false;
 #endif
 }

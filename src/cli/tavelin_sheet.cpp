@@ -10,6 +10,7 @@
 #include "cli/cli_output.h"
 #include "cli/define_command.h"
 #include "cli/sheet_pdf.h"
+#include "cli/sheet_texts.h"
 #include "cli/text_command.h"
 #include "cli/word_commands.h"
 #include "core/files/file_read.h"
@@ -25,6 +26,7 @@ namespace {
 using tavelin::cli::kExitFailure;
 using tavelin::cli::kProgram;
 using tavelin::cli::report;
+using tavelin::cli::text;
 using tavelin::cli::usageError;
 
 // The face the program's sheets are set in when nothing else was chosen.
@@ -34,7 +36,8 @@ constexpr const char* kSheetFace = "MS Sans Serif";
 constexpr const char* kPdfSheetFace = "CBT";
 constexpr int kSheetHalfPoints = 24;
 
-constexpr const char* kUsage =
+// The help in three parts, the middle one only where PDF output is built in.
+constexpr const char* kUsage = QT_TRANSLATE_NOOP("tavelin-sheet",
     "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST\n"
     "       tavelin-sheet -o SHEET --face NAME WORDLIST\n"
     "       tavelin-sheet --text [--dropped] FILE\n"
@@ -51,14 +54,14 @@ constexpr const char* kUsage =
     "  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)\n"
     "                 instead; an existing SHEET.rtf stays whole until the new\n"
     "                 one is, and keeps its other names, owner, group, mode,\n"
-    "                 ACLs and attributes; it may not be WORDLIST itself\n"
-#ifdef TAVELIN_SHEET_PDF
+    "                 ACLs and attributes; it may not be WORDLIST itself\n");
+[[maybe_unused]] constexpr const char* kUsagePdf = QT_TRANSLATE_NOOP("tavelin-sheet",
     "  -o SHEET.pdf   write the sheet as a PDF, as File > Export as PDF does: A4\n"
     "                 or Letter by the locale, the list's name and the page\n"
     "                 number at the foot of every page; needs no display. Its\n"
     "                 columns line up: the face is the fixed-pitch one that\n"
-    "                 Tavelin shows for CBT (F6)\n"
-#endif
+    "                 Tavelin shows for CBT (F6)\n");
+constexpr const char* kUsageRest = QT_TRANSLATE_NOOP("tavelin-sheet",
     "  --face NAME    with -o: set the sheet in the face NAME instead\n"
     "  --text FILE    print the text of FILE as Tavelin opens it as a document:\n"
     "                 RTF by its content, else plain text; UTF-8, one line per\n"
@@ -86,7 +89,15 @@ constexpr const char* kUsage =
     "      --version  show the version\n"
     "\n"
     "Exit status: 0 on success, 1 when a file cannot be read or written or is\n"
-    "no text document (binary), 2 for wrong usage.\n";
+    "no text document (binary), 2 for wrong usage.\n");
+
+std::string usage() {
+#ifdef TAVELIN_SHEET_PDF
+  return text(kUsage) + text(kUsagePdf) + text(kUsageRest);
+#else
+  return text(kUsage) + text(kUsageRest);
+#endif
+}
 
 tavelin::Document sheetDocument(std::string_view wordList, const std::string& face) {
   tavelin::CharFormat format;
@@ -134,8 +145,9 @@ void restoreInterruptedSaveOf(const std::string& output) {
       report(output, error);
       continue;
     }
-    std::fprintf(stderr, "%s: %s: its last save was interrupted; the version from before that save is restored\n",
-                 kProgram, output.c_str());
+    const std::string restored = text(QT_TRANSLATE_NOOP(
+        "tavelin-sheet", "its last save was interrupted; the version from before that save is restored"));
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, output.c_str(), restored.c_str());
   }
 }
 
@@ -146,53 +158,58 @@ int run(int argc, char** argv) {
   bool haveInput = false;
   bool haveOutput = false;
   std::optional<std::string> face;
-  bool text = false;
+  bool printText = false;
   bool dropped = false;
   bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (!optionsEnded && (arg == "-h" || arg == "--help")) return tavelin::cli::writeStandardOutput(kUsage);
+    if (!optionsEnded && (arg == "-h" || arg == "--help")) return tavelin::cli::writeStandardOutput(usage());
     if (!optionsEnded && arg == "--version")
       return tavelin::cli::writeStandardOutput(std::string(kProgram) + " " + TAVELIN_VERSION + "\n");
     if (!optionsEnded && arg == "--define") {
-      if (i + 1 >= argc) return usageError("option --define needs a word");
-      if (i + 2 < argc) return usageError("option --define takes one word");
+      if (i + 1 >= argc) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --define needs a word"));
+      if (i + 2 < argc) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --define takes one word"));
       return tavelin::defineCommand(kProgram, argv[i + 1]);
     }
     if (!optionsEnded && arg == "--") {
       optionsEnded = true;
     } else if (!optionsEnded && arg == "--text") {
-      text = true;
+      printText = true;
     } else if (!optionsEnded && arg == "--dropped") {
       dropped = true;
     } else if (!optionsEnded && arg == "-o") {
-      if (i + 1 >= argc) return usageError("option -o needs a file name");
-      if (haveOutput) return usageError("option -o given twice");
+      if (i + 1 >= argc) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option -o needs a file name"));
+      if (haveOutput) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option -o given twice"));
       output = argv[++i];
       haveOutput = true;
     } else if (!optionsEnded && arg == "--face") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return usageError("option --face needs a face name");
+      if (i + 1 >= argc || argv[i + 1][0] == '\0')
+        return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --face needs a face name"));
       face = argv[++i];
     } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      return usageError("unknown option " + arg);
+      return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "unknown option %1"), {arg});
     } else {
-      if (haveInput) return usageError(text ? "only one document, please" : "only one word list, please");
+      if (haveInput)
+        return usageError(printText ? QT_TRANSLATE_NOOP("tavelin-sheet", "only one document, please")
+                                    : QT_TRANSLATE_NOOP("tavelin-sheet", "only one word list, please"));
       input = arg;
       haveInput = true;
     }
   }
-  if (text) {
-    if (haveOutput) return usageError("option -o cannot be used with --text");
-    if (face) return usageError("option --face cannot be used with --text");
-    if (!haveInput) return usageError("no document given");
+  if (printText) {
+    if (haveOutput) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option -o cannot be used with --text"));
+    if (face) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --face cannot be used with --text"));
+    if (!haveInput) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "no document given"));
     return dropped ? tavelin::cli::printDroppedContent(input) : tavelin::cli::printDocumentText(input);
   }
-  if (dropped) return usageError("option --dropped needs --text");
-  if (!haveInput) return usageError("no word list given");
-  if (haveOutput && output.empty()) return usageError("option -o needs a file name");
-  if (face && !haveOutput) return usageError("option --face goes with -o");
+  if (dropped) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --dropped needs --text"));
+  if (!haveInput) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "no word list given"));
+  if (haveOutput && output.empty())
+    return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option -o needs a file name"));
+  if (face && !haveOutput) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --face goes with -o"));
   if (haveOutput && tavelin::namesSameFile(input, output)) {
-    std::fprintf(stderr, "%s: %s: the output would replace the input\n", kProgram, output.c_str());
+    const std::string why = text(QT_TRANSLATE_NOOP("tavelin-sheet", "the output would replace the input"));
+    std::fprintf(stderr, "%s: %s: %s\n", kProgram, output.c_str(), why.c_str());
     return kExitFailure;
   }
   if (haveOutput) restoreInterruptedSaveOf(output);
@@ -231,7 +248,7 @@ int main(int argc, char** argv) {
   const int status = run(argc, argv);
   // Whatever stdio still holds for standard output must reach it too.
   if (std::fclose(stdout) != 0 && status == 0) {
-    report("standard output", errno);
+    report(text(QT_TRANSLATE_NOOP("tavelin-sheet", "standard output")), errno);
     return kExitFailure;
   }
   return status;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/cli_output.h"
+#include "cli/sheet_texts.h"
 #include "core/files/document_load.h"
 #include "core/sheets/word_marks.h"
 
@@ -44,7 +45,8 @@ std::optional<int> runWordCommand(int argc, char** argv) {
       return std::nullopt;
     } else if (arg == "--stats" || arg == "--words") {
       const Command c = arg == "--stats" ? Command::Stats : Command::Words;
-      if (command != Command::None) return usageError("only one of --stats and --words, once");
+      if (command != Command::None)
+        return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "only one of --stats and --words, once"));
       command = c;
     } else if (arg == "--unique") {
       unique = true;
@@ -57,20 +59,26 @@ std::optional<int> runWordCommand(int argc, char** argv) {
     }
   }
   if (command == Command::None) {
-    if (unique) return usageError("option --unique goes with --words");
+    if (unique) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --unique goes with --words"));
     return std::nullopt;
   }
-  if (command == Command::Stats && unique) return usageError("option --unique goes with --words");
-  if (!unknownOption.empty()) return usageError("unknown option " + unknownOption);
+  if (command == Command::Stats && unique)
+    return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --unique goes with --words"));
+  if (!unknownOption.empty())
+    return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "unknown option %1"), {unknownOption});
   const std::size_t wanted = command == Command::Stats ? 1 : 2;
   if (operands.size() < wanted)
-    return usageError(command == Command::Stats ? "option --stats needs a file" : "option --words needs a mark and a file");
-  if (operands.size() > wanted) return usageError("only one document, please");
+    return usageError(command == Command::Stats
+                          ? QT_TRANSLATE_NOOP("tavelin-sheet", "option --stats needs a file")
+                          : QT_TRANSLATE_NOOP("tavelin-sheet", "option --words needs a mark and a file"));
+  if (operands.size() > wanted) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "only one document, please"));
 
   std::optional<std::vector<WordMark>> marks;
   if (command == Command::Words) {
     marks = marksNamed(operands[0]);
-    if (!marks) return usageError("unknown mark " + operands[0] + " (unmarked, known, well-known, other, all)");
+    if (!marks)
+      return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "unknown mark %1 (unmarked, known, well-known, other, all)"),
+                        {operands[0]});
   }
   const std::string& path = operands.back();
   DocumentFileResult file = readDocumentFile(path);

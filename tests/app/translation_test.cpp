@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include "app/common/translation.h"
+#include "core/text/message_locale.h"
 #include "window_fixture.h"
 
 using namespace tavelin;
@@ -52,6 +53,14 @@ TEST(Translation, EveryTextIsTranslatedWithItsPlaceholdersAndAccelerator) {
   }
   EXPECT_FALSE(ts.hasError()) << ts.errorString().toStdString();
   EXPECT_GT(messages, 100);
+}
+
+// tavelin-sheet, without Qt, tells Chinese as used in China from a locale's name as the window does.
+TEST(Translation, TheCommandLineTellsChineseAsUsedInChinaAsTheWindowDoes) {
+  for (const char* name : {"zh_CN", "zh_CN.UTF-8", "zh_CN.GB18030", "zh_CN@pinyin", "zh-Hans-CN", "zh_Hans", "zh",
+                           "zho_CN", "ZH_cn", "zh_TW.UTF-8", "zh_HK", "zh_SG", "zh_MO", "zh_Hans_SG", "zh_Hant",
+                           "zh_Hant_CN", "zh-Hant-TW", "en_US.UTF-8", "en_CN", "ja_JP", "C", "C.UTF-8", "POSIX"})
+    EXPECT_EQ(localeIsChineseAsUsedInChina(name), isChineseAsUsedInChina(QLocale(QString::fromLatin1(name)))) << name;
 }
 
 class TranslatedWindowTest : public WindowTest {

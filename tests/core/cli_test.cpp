@@ -58,6 +58,9 @@ class CliTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(state.data()), nullptr);
     state_ = state;
     ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+    // Messages in English, whatever language the machine speaks; cases set their own.
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"}) ::unsetenv(name);
+    ::setenv("LANG", "C.UTF-8", 1);
     words_ = (dir_ / "words.txt").string();
     writeFile(words_, "abate\naberrant\n\nabscond\ninternationalization\nad hoc\n  zeal\t\n"
                       "verisimilitudinously\nx\n");
@@ -79,8 +82,9 @@ class CliTest : public ::testing::Test {
   }
 
   // Runs the program with its output in files; stdoutPath replaces the file for standard output.
-  RunResult run(const std::vector<std::string>& args, const std::string& stdoutPath = "") {
-    return tavelin::testing::runProgram(kProgram, args, dir_, {}, stdoutPath);
+  RunResult run(const std::vector<std::string>& args, const std::string& stdoutPath = "",
+                const tavelin::testing::EnvironmentChanges& environment = {}) {
+    return tavelin::testing::runProgram(kProgram, args, dir_, environment, stdoutPath);
   }
 
   // Runs the case and checks its exit code, and that each output holds its part (is empty
@@ -728,6 +732,78 @@ TEST_F(CliTest, PdfColumnsLineUpAndFaceChoosesTheFace) {
       {{"--text", "--face", "Serif", list}, 2, "", "option --face cannot be used with --text"},
   };
   for (const UsageCase& c : cases) expectRun(c);
+}
+
+// The options a help text names, in order: its words that start with a dash.
+std::vector<std::string> optionsNamed(const std::string& help) {
+  std::vector<std::string> out;
+  const std::regex option("(^|[ \\[])(--?[a-z][a-z-]*)");
+  for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+    out.push_back((*it)[2]);
+  return out;
+}
+
+// Help, usage errors and file errors in Simplified Chinese where messages follow
+// Chinese as used in China, in English elsewhere; the program's name and the
+// file's stay as they are.
+TEST_F(CliTest, SpeaksTheLanguageOfTheMessages) {
+  const std::string missing = (dir_ / "missing.txt").string();
+  const tavelin::testing::EnvironmentChanges chinese = {{"LANG", "zh_CN.UTF-8"}};
+  const tavelin::testing::EnvironmentChanges english = {{"LANG", "C"}};
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    tavelin::testing::EnvironmentChanges environment;
+    int exitCode;
+    std::string outStart;  // the start of standard output
+    std::string err;       // all of standard error
+  };
+  const Case cases[] = {
+      {"help in Chinese", {"--help"}, chinese, 0, "用法：tavelin-sheet [-o 学习表.rtf] 单词表\n", ""},
+      {"help in English", {"--help"}, english, 0, "Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST\n", ""},
+      {"usage error in Chinese", {"--bogus", words_}, chinese, 2, "",
+       "tavelin-sheet: 未知选项 --bogus\n请尝试执行“tavelin-sheet --help”来获取更多信息。\n"},
+      {"usage error in English", {"--bogus", words_}, english, 2, "",
+       "tavelin-sheet: unknown option --bogus\nTry 'tavelin-sheet --help' for more information.\n"},
+      {"word command's usage error in Chinese", {"--words", "gold", words_}, chinese, 2, "",
+       "tavelin-sheet: 未知标记 gold（可用：unmarked、known、well-known、other、all）\n"
+       "请尝试执行“tavelin-sheet --help”来获取更多信息。\n"},
+      {"file error in Chinese", {missing}, chinese, 1, "", "tavelin-sheet: " + missing + ": 找不到文件\n"},
+      {"file error in English", {missing}, english, 1, "", "tavelin-sheet: " + missing + ": File not found\n"},
+      {"file error of --text in Chinese", {"--text", missing}, chinese, 1, "",
+       "tavelin-sheet: " + missing + ": 找不到文件\n"},
+      // The locale of messages as the C library takes it.
+      {"LC_MESSAGES over LANG", {missing}, {{"LANG", "C"}, {"LC_MESSAGES", "zh_CN.UTF-8"}}, 1, "",
+       "tavelin-sheet: " + missing + ": 找不到文件\n"},
+      {"LC_ALL over both", {missing}, {{"LANG", "zh_CN.UTF-8"}, {"LC_ALL", "C"}}, 1, "",
+       "tavelin-sheet: " + missing + ": File not found\n"},
+      {"a name with its script", {missing}, {{"LC_ALL", "zh-Hans-CN"}}, 1, "",
+       "tavelin-sheet: " + missing + ": 找不到文件\n"},
+      {"Chinese as used in Taiwan", {missing}, {{"LANG", "zh_TW.UTF-8"}}, 1, "",
+       "tavelin-sheet: " + missing + ": File not found\n"},
+      // What programs read stays as it is.
+      {"counts in Chinese", {"--stats", words_}, chinese, 0, "unmarked\t", ""},
+      {"version in Chinese", {"--version"}, chinese, 0, "tavelin-sheet " TAVELIN_VERSION "\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RunResult r = run(c.args, "", c.environment);
+    EXPECT_EQ(r.exitCode, c.exitCode);
+    EXPECT_EQ(r.out.substr(0, c.outStart.size()), c.outStart);
+    if (c.outStart.empty()) {
+      EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// The Chinese help names every option of the English one, in the same order.
+TEST_F(CliTest, TheChineseHelpNamesEveryOption) {
+  const RunResult english = run({"--help"}, "", {{"LANG", "C"}});
+  const RunResult chinese = run({"--help"}, "", {{"LANG", "zh_CN.UTF-8"}});
+  ASSERT_NE(english.out, chinese.out);
+  EXPECT_GT(optionsNamed(english.out).size(), 10u);
+  EXPECT_EQ(optionsNamed(chinese.out), optionsNamed(english.out));
 }
 
 }  // namespace

@@ -3,30 +3,33 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/text/translatable.h"
+
 namespace tavelin {
 
 namespace {
 
+// Translated where tavelin-sheet shows them.
 struct ErrorText {
   int code;
   const char* text;
 };
 
 constexpr ErrorText kErrorTexts[] = {
-    {ENOENT, "File not found"},
-    {ENOTDIR, "Invalid filename"},
-    {ENAMETOOLONG, "Invalid filename"},
-    {EINVAL, "Invalid filename"},
-    {EMFILE, "Too many open files"},
-    {ENFILE, "Too many open files"},
-    {EACCES, "File access denied"},
-    {EPERM, "File access denied"},
-    {ENOSPC, "Disk full"},
-    {EFBIG, "File too large"},
+    {ENOENT, QT_TRANSLATE_NOOP("tavelin-sheet", "File not found")},
+    {ENOTDIR, QT_TRANSLATE_NOOP("tavelin-sheet", "Invalid filename")},
+    {ENAMETOOLONG, QT_TRANSLATE_NOOP("tavelin-sheet", "Invalid filename")},
+    {EINVAL, QT_TRANSLATE_NOOP("tavelin-sheet", "Invalid filename")},
+    {EMFILE, QT_TRANSLATE_NOOP("tavelin-sheet", "Too many open files")},
+    {ENFILE, QT_TRANSLATE_NOOP("tavelin-sheet", "Too many open files")},
+    {EACCES, QT_TRANSLATE_NOOP("tavelin-sheet", "File access denied")},
+    {EPERM, QT_TRANSLATE_NOOP("tavelin-sheet", "File access denied")},
+    {ENOSPC, QT_TRANSLATE_NOOP("tavelin-sheet", "Disk full")},
+    {EFBIG, QT_TRANSLATE_NOOP("tavelin-sheet", "File too large")},
 };
 
-const char* const kNotRegularFileText = "Not a regular file";
-const char* const kNotTextDocumentText = "Not a text document";
+const char* const kNotRegularFileText = QT_TRANSLATE_NOOP("tavelin-sheet", "Not a regular file");
+const char* const kNotTextDocumentText = QT_TRANSLATE_NOOP("tavelin-sheet", "Not a text document");
 
 std::string unknownCode(int errnoValue) { return "I/O error " + std::to_string(errnoValue); }
 
