@@ -112,4 +112,25 @@ TEST_F(TranslatedWindowTest, ChineseAsUsedInChinaGetsTheChineseInterface) {
   EXPECT_EQ(window->DocumentName(), QString::fromUtf8("未命名"));
 }
 
+// A file the system will not read says why in the learner's language too.
+TEST_F(TranslatedWindowTest, AFileErrorIsReportedInChinese) {
+  ASSERT_TRUE(installTranslations(*qApp, QLocale(QLocale::Chinese, QLocale::China)));
+  makeWindow();
+  const QString big = path("big.rtf");
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(f.resize((qint64(256) << 20) + 1));  // past the size a document may have; sparse
+  }
+  DialogAnswers answers;
+  answers.then([](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    box->buttons().first()->click();  // its one button, in Chinese
+  });
+  guarded(window.get(), [&] { window->OpenDocument(big); });
+  ASSERT_EQ(answers.seen().size(), 1u);
+  EXPECT_EQ(answers.seen()[0].text, QString::fromUtf8("文件过大."));
+}
+
 }  // namespace

@@ -702,7 +702,8 @@ std::string TMainForm::readDocumentBytes(const QString& fileName, FileIdentity* 
   const std::string path = fileName.toStdString();
   if (!isRegularFile(path)) throw UserError(formatMessage(Texts::tr(kCannotOpenFile), fileName));
   FileReadResult r = readWholeFile(path, kMaxDocumentBytes);
-  if (r.error) throw UserError(QString::fromStdString(ioErrorText(r.error)));
+  // The system's reasons are tavelin-sheet's texts too, translated there.
+  if (r.error) throw UserError(QCoreApplication::translate("tavelin-sheet", ioErrorText(r.error).c_str()));
   if (identity) *identity = r.identity;
   return std::move(r.bytes);
 }
