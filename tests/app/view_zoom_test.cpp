@@ -2,11 +2,14 @@
 // keeps to 50-300 %, the status bar shows it, the settings keep it; clicks find
 // the word under the pointer at any zoom; Fit Rows keeps every sheet row whole.
 #include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSettings>
 #include <QTextBlock>
 
+#include "app/editor/layout_agreement.h"
 #include "app/editor/view_zoom.h"
+#include "app/panels/find_bar.h"
 #include "marking_fixture.h"
 
 using namespace tavelin;
@@ -157,6 +160,10 @@ TEST_F(ZoomTest, FitRowsKeepsEverySheetRowWholeAndPlainTextWraps) {
     zoom().setPercent(c.percent);
     QApplication::processEvents();
     EXPECT_EQ(wrappedParagraphs(), 0);
+    // The caret panel counts the rows as shown: row 11 is line 11.
+    editor()->SetSelection(editor()->document()->findBlockByNumber(10).position(), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(panel(0).startsWith("Line:  11")) << panel(0).toStdString();
     EXPECT_LT(zoom().shownPercent(), 100);
     EXPECT_GE(zoom().shownPercent(), TViewZoom::kMinPercent);
     EXPECT_EQ(window->ZoomPanel->text(), QString("Zoom %1%").arg(zoom().shownPercent()));
@@ -172,6 +179,37 @@ TEST_F(ZoomTest, FitRowsKeepsEverySheetRowWholeAndPlainTextWraps) {
   QApplication::processEvents();
   EXPECT_EQ(zoom().shownPercent(), 200);
   EXPECT_GT(wrappedParagraphs(), 0);
+}
+
+// The lines the editor counts at a zoom are the ones Qt lays out at the width shown.
+TEST_F(ZoomTest, LineCountsAreQtsAtEveryZoom) {
+  window->ViewFitRows->setChecked(false);
+  sheet(sheetWords(40));
+  resizeEditorTo(500);
+  for (int percent : {50, 67, 125, 200, 300}) {
+    SCOPED_TRACE(percent);
+    zoom().setPercent(percent);
+    QApplication::processEvents();
+    const LineAgreement agreement = compareLineCounts(*editor());
+    EXPECT_TRUE(agreement.differences.empty()) << "paragraph " << agreement.differences.front().paragraph;
+    EXPECT_EQ(editor()->lineCount(), agreement.qtsLines);
+  }
+}
+
+// A match the find bar selects far down is scrolled to where the zoomed view shows it.
+TEST_F(ZoomTest, AFoundWordIsScrolledIntoTheZoomedView) {
+  window->ViewFitRows->setChecked(false);
+  QByteArray words = sheetWords(150);
+  words += "zebra\n";
+  sheet(words);
+  zoom().setPercent(300);
+  QApplication::processEvents();
+  editor()->SetSelection(0, 0);
+  window->EditFindCmd->trigger();
+  QTest::keyClicks(window->FindBar->TextBox, "zebra");
+  QApplication::processEvents();
+  ASSERT_EQ(editor()->SelectedText(), "zebra");
+  EXPECT_TRUE(editor()->viewport()->rect().contains(editor()->cursorRect().center()));
 }
 
 // In a window too narrow even at half size, rows wrap rather than shrink past it.
