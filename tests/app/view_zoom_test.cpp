@@ -126,6 +126,22 @@ TEST_F(ZoomTest, ADoubleClickMarksTheWordUnderThePointerAtAnyZoom) {
   }
 }
 
+TEST_F(ZoomTest, ClicksAndDragsSelectWhereThePointerIsAtAnyZoom) {
+  for (int percent : {50, 200, 300}) {
+    SCOPED_TRACE(percent);
+    zoom().setPercent(percent);
+    runs({{"abcdefghijklmnop", QTextCharFormat()}});
+    QApplication::processEvents();
+    tick += 1000;
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, caretPoint(3));
+    QTest::mouseMove(viewport(), caretPoint(7));
+    QTest::mouseMove(viewport(), caretPoint(11));
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, caretPoint(11));
+    EXPECT_EQ(editor()->textCursor().anchor(), 3);
+    EXPECT_EQ(editor()->textCursor().position(), 11);
+  }
+}
+
 TEST_F(ZoomTest, PageDownMovesByWhatTheViewShows) {
   window->ViewFitRows->setChecked(false);
   sheet(sheetWords(200));
