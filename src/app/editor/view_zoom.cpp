@@ -61,7 +61,8 @@ TViewZoom::TViewZoom(QTextEdit& editor) : QObject(&editor), editor_(editor) {
   QSettings settings;
   percent_ = std::clamp(settings.value(kPercentKey, 100).toInt(), kMinPercent, kMaxPercent);
   fitRows_ = settings.value(kFitRowsKey, true).toBool();
-  blink_.setInterval(std::max(100, QApplication::cursorFlashTime() / 2));
+  // A desktop that sets no flashing (0) gets a caret that stays on.
+  blink_.setInterval(QApplication::cursorFlashTime() / 2);
   connect(&blink_, &QTimer::timeout, this, [this] {
     caretOn_ = !caretOn_;
     if (active()) editor_.viewport()->update();
@@ -71,7 +72,7 @@ TViewZoom::TViewZoom(QTextEdit& editor) : QObject(&editor), editor_(editor) {
   connect(&editor_, &QTextEdit::cursorPositionChanged, this, [this] {
     caretOn_ = true;
     if (active()) {
-      blink_.start();
+      if (blink_.interval() > 0) blink_.start();
       editor_.viewport()->update();
     }
   });
@@ -197,7 +198,7 @@ void TViewZoom::update() {
   } else if (pageWidth > 0) {
     if (editor_.lineWrapMode() != QTextEdit::FixedPixelWidth) editor_.setLineWrapMode(QTextEdit::FixedPixelWidth);
     if (editor_.lineWrapColumnOrWidth() != pageWidth) editor_.setLineWrapColumnOrWidth(pageWidth);
-    if (editor_.hasFocus()) blink_.start();
+    if (blink_.interval() > 0) blink_.start();
   }
   fixScrollBars();
   editor_.viewport()->update();
