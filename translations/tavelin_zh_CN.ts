@@ -890,6 +890,26 @@ tavelin-sheet 无需显示器即可制作学习表。
         <source>This desktop does not let a window keep its place.</source>
         <translation>此桌面不允许窗口保持原来的位置。</translation>
     </message>
+    <message>
+        <source>Zoom %1%</source>
+        <translation>缩放 %1%</translation>
+    </message>
+    <message>
+        <source>Zoom &amp;In</source>
+        <translation>放大(&amp;I)</translation>
+    </message>
+    <message>
+        <source>Zoom O&amp;ut</source>
+        <translation>缩小(&amp;U)</translation>
+    </message>
+    <message>
+        <source>&amp;Actual Size</source>
+        <translation>实际大小(&amp;A)</translation>
+    </message>
+    <message>
+        <source>&amp;Fit Rows to Width</source>
+        <translation>整行适应宽度(&amp;F)</translation>
+    </message>
 </context>
 <context>
     <name>tavelin-sheet</name>

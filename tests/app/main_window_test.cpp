@@ -71,7 +71,8 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
                                                   "Print Set&up...", "Print Pre&view...", "&Export as PDF...",
                                                   "&Print", "-", "E&xit"}));
   EXPECT_EQ(items(window->View_MI),
-            (QStringList{"&Title", "Tool &Bar", "&Status Bar", "-", "Stay &On Top ", "&Definitions"}));
+            (QStringList{"&Title", "Tool &Bar", "&Status Bar", "-", "Stay &On Top ", "&Definitions", "-", "Zoom &In",
+                         "Zoom O&ut", "&Actual Size", "&Fit Rows to Width"}));
   EXPECT_EQ(items(window->EditMenu),
             (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "Fin&d...",
                          "Find &Next", "Find Pre&vious", "-", "&Font...", "Use C&BT Font", "-", "&Mark Word",

@@ -15,6 +15,7 @@ inline const char* const kSaveChanges = QT_TRANSLATE_NOOP("Tavelin", "Save chang
 inline const char* const kOverwrite = QT_TRANSLATE_NOOP("Tavelin", "OK to overwrite %s");
 inline const char* const kUntitled = QT_TRANSLATE_NOOP("Tavelin", "Untitled");
 inline const char* const kModified = QT_TRANSLATE_NOOP("Tavelin", "Modified");
+inline const char* const kZoomShown = QT_TRANSLATE_NOOP("Tavelin", "Zoom %1%");
 inline const char* const kCaretPosition = QT_TRANSLATE_NOOP("Tavelin", "Line: %3d   Col: %3d");
 inline const char* const kWordListNotice =
     QT_TRANSLATE_NOOP("Tavelin",

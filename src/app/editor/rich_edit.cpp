@@ -2,6 +2,7 @@
 
 #include "app/document/document_bridge.h"
 #include "app/editor/incremental_layout.h"
+#include "app/editor/view_zoom.h"
 #include "core/text/words.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -183,7 +185,7 @@ void TParaAttributes::SetAlignment(int alignment) {
 
 // ---- the editor ----
 
-TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent) {
+TRichEdit::TRichEdit(QWidget* parent) : QTextEdit(parent), zoom_(new TViewZoom(*this)) {
   setObjectName("Editor");
   setAcceptRichText(true);
   setTabChangesFocus(true);
@@ -236,6 +238,7 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
   setTextCursor(QTextCursor(document));
   if (ours && old && old != document) delete old;
   attachDocument();
+  zoom_->documentReplaced();
   emit documentReplaced();
   emit modifiedChanged(document->isModified());
 }
@@ -444,7 +447,7 @@ bool TRichEdit::placesCaretOnly(const QMouseEvent* e) const {
   if (e->button() != Qt::LeftButton || e->modifiers() != Qt::NoModifier) return false;
   const QTextCursor c = textCursor();
   if (c.block().isValid() && c.block().layout() && !c.block().layout()->preeditAreaText().isEmpty()) return false;
-  const QTextCursor at = cursorForPosition(e->position().toPoint());
+  const QTextCursor at = QTextEdit::cursorForPosition(e->position().toPoint());
   if (c.hasSelection() && at.position() >= c.selectionStart() && at.position() <= c.selectionEnd()) return false;
   // A check box of a pasted task list is ticked by Qt, which must see the press.
   return at.block().blockFormat().marker() == QTextBlockFormat::MarkerType::NoMarker;
@@ -463,7 +466,7 @@ void TRichEdit::mousePressEvent(QMouseEvent* e) {
                      Qt::NoButton, e->buttons(), e->modifiers(), e->pointingDevice());
   QTextEdit::mousePressEvent(&forget);
   QTextCursor c = textCursor();
-  c.setPosition(cursorForPosition(e->position().toPoint()).position());
+  c.setPosition(QTextEdit::cursorForPosition(e->position().toPoint()).position());
   setTextCursor(c);
   selectingByDrag_ = true;
   e->accept();
@@ -480,10 +483,18 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent* e) {
   QMouseEvent press(QEvent::MouseButtonPress, e->position(), e->scenePosition(), e->globalPosition(),
                     e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
   mousePressEvent(&press);
-  selectWordAt(cursorForPosition(e->position().toPoint()).position());
+  selectWordAt(QTextEdit::cursorForPosition(e->position().toPoint()).position());
 }
 
 void TRichEdit::mouseMoveEvent(QMouseEvent* e) {
+  if (autoScrolling_ && zoom_->active()) {
+    QMouseEvent unzoomed(e->type(), zoom_->toUnzoomed(e->position()), e->scenePosition(), e->globalPosition(),
+                         e->button(), e->buttons(), e->modifiers(), e->pointingDevice());
+    autoScrolling_ = false;
+    mouseMoveEvent(&unzoomed);
+    autoScrolling_ = true;
+    return;
+  }
   // Without the left button a move only looks for a check-box marker under the
   // pointer (to show a pointing hand), and Qt finds it by walking every
   // paragraph: at every move, a stall that grows with the document. Such
@@ -497,7 +508,7 @@ void TRichEdit::mouseMoveEvent(QMouseEvent* e) {
   QTextEdit::mouseMoveEvent(e);
   if (!selectingByDrag_) return;
   QTextCursor c = textCursor();
-  const int at = cursorForPosition(e->position().toPoint()).position();
+  const int at = QTextEdit::cursorForPosition(e->position().toPoint()).position();
   if (at == c.position()) return;
   c.setPosition(at, QTextCursor::KeepAnchor);
   setTextCursor(c);
@@ -519,7 +530,82 @@ void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
 
 void TRichEdit::keyPressEvent(QKeyEvent* e) {
   emit keyDown(e->key());
+  if (!zoom_->active()) {
+    QTextEdit::keyPressEvent(e);
+    return;
+  }
+  if (zoom_->pageKey(e)) return;
+  // Qt scrolls as if the page were shown at its own size; the view scrolls as it is shown.
+  const int v = verticalScrollBar()->value(), h = horizontalScrollBar()->value();
+  const int caret = textCursor().position();
   QTextEdit::keyPressEvent(e);
+  if (textCursor().position() == caret) return;
+  verticalScrollBar()->setValue(v);
+  horizontalScrollBar()->setValue(h);
+  zoom_->ensureCaretVisible();
+}
+
+void TRichEdit::ensureCursorVisible() {
+  if (!zoom_->active()) {
+    QTextEdit::ensureCursorVisible();
+    return;
+  }
+  zoom_->ensureCaretVisible();
+}
+
+QTextCursor TRichEdit::cursorForPosition(const QPoint& point) const {
+  return QTextEdit::cursorForPosition(zoom_->toUnzoomed(point).toPoint());
+}
+
+QRect TRichEdit::cursorRect(const QTextCursor& cursor) const {
+  const QRect r = QTextEdit::cursorRect(cursor);
+  if (!zoom_->active()) return r;
+  const qreal z = zoom_->factor();
+  return QRectF(QPointF(r.topLeft()) * z, QSizeF(r.size()) * z).toAlignedRect();
+}
+
+QRect TRichEdit::cursorRect() const { return cursorRect(textCursor()); }
+
+bool TRichEdit::viewportEvent(QEvent* e) {
+  if (zoom_->viewportEvent(e, [this](QEvent* scaled) { return QTextEdit::viewportEvent(scaled); })) return true;
+  const bool result = QTextEdit::viewportEvent(e);
+  if (e->type() == QEvent::Resize) zoom_->viewportResized();
+  return result;
+}
+
+void TRichEdit::wheelEvent(QWheelEvent* e) {
+  // Ctrl+wheel zooms the view; Qt's own would change the document's default font.
+  if (e->modifiers() & Qt::ControlModifier) {
+    zoom_->wheel(e->angleDelta().y());
+    e->accept();
+    return;
+  }
+  QTextEdit::wheelEvent(e);
+}
+
+void TRichEdit::scrollContentsBy(int dx, int dy) {
+  // Qt moves the shown pixels by document pixels; at a zoom they move by more or less.
+  if (!zoom_->active()) {
+    QTextEdit::scrollContentsBy(dx, dy);
+    return;
+  }
+  viewport()->update();
+  QGuiApplication::inputMethod()->update(Qt::ImCursorRectangle | Qt::ImAnchorRectangle);
+}
+
+void TRichEdit::timerEvent(QTimerEvent* e) {
+  autoScrolling_ = true;
+  QTextEdit::timerEvent(e);
+  autoScrolling_ = false;
+}
+
+QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
+  QVariant value = QTextEdit::inputMethodQuery(query);
+  if (!zoom_ || !zoom_->active() || (query != Qt::ImCursorRectangle && query != Qt::ImAnchorRectangle)) return value;
+  // The rectangle is the widget's; the zoom scales from the viewport's corner.
+  const QPointF corner = viewport()->pos();
+  const QRectF r = value.toRectF().translated(-corner);
+  return QRectF(r.topLeft() * zoom_->factor() + corner, r.size() * zoom_->factor());
 }
 
 void TRichEdit::keyReleaseEvent(QKeyEvent* e) {

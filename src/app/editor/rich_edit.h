@@ -14,6 +14,7 @@ class QTextDocument;
 namespace tavelin {
 
 class TRichEdit;
+class TViewZoom;
 
 // Character attributes of the selection (or the caret) or of the editor's
 // default attributes. Reads give whole points; a style write sets all four flags.
@@ -102,6 +103,16 @@ class TRichEdit : public QTextEdit {
   // The word that holds `position` (or ends there), as a double click selects it; "" off a word.
   QString wordAt(int position) const;
 
+  // How large the page is shown (View > Zoom), never a change of the document.
+  TViewZoom& zoom() const { return *zoom_; }
+  // Scrolls the caret into what the view shows, at any zoom.
+  void ensureCursorVisible();
+  // Where the view shows things, at any zoom: the caret position under a point
+  // of the viewport, and a caret's rectangle in the viewport.
+  QTextCursor cursorForPosition(const QPoint& point) const;
+  QRect cursorRect(const QTextCursor& cursor) const;
+  QRect cursorRect() const;
+
  signals:
   void mouseReleased();
   void keyDown(int key);
@@ -123,6 +134,11 @@ class TRichEdit : public QTextEdit {
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+  bool viewportEvent(QEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void timerEvent(QTimerEvent* e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  private:
   void attachDocument();
@@ -136,6 +152,9 @@ class TRichEdit : public QTextEdit {
   void syncLineCounts(int lastBlock) const;
 
   QTextCharFormat defaultFormat_;
+  TViewZoom* zoom_ = nullptr;
+  // Qt's scrolling while a drag is outside sends moves at unzoomed positions.
+  bool autoScrolling_ = false;
   // A press the editor took itself is held: moves with the button select.
   bool selectingByDrag_ = false;
   // Qt's rich-text layout keeps no running count of laid-out lines per block,

@@ -59,6 +59,7 @@
 #include "app/common/translation.h"
 #include "app/panels/export_words_dialog.h"
 #include "app/window/wheel_focus.h"
+#include "app/editor/view_zoom.h"
 #include "app/editor/word_marking.h"
 #include "core/files/document_load.h"
 #include "core/files/file_read.h"
@@ -183,6 +184,7 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   createMenus();
   createToolBar();
   createStatusBar();
+  ShowZoom();
   setAccessibleTexts(this);
   Definitions = new TDefinitionsPanel(this);
   addDockWidget(Qt::RightDockWidgetArea, Definitions);
@@ -337,6 +339,18 @@ void TMainForm::createActions() {
   ViewTitle->setChecked(true);
   ViewToolBar->setChecked(true);
   ViewStatusBar->setChecked(true);
+  TViewZoom& zoom = Editor->zoom();
+  ViewZoomIn = make("ViewZoomIn", Texts::tr("Zoom &In"), {}, {}, -1, nullptr);
+  ViewZoomIn->setShortcuts({QKeySequence("Ctrl++"), QKeySequence("Ctrl+=")});
+  ViewZoomOut = make("ViewZoomOut", Texts::tr("Zoom O&ut"), {}, QKeySequence("Ctrl+-"), -1, nullptr);
+  ViewActualSize = make("ViewActualSize", Texts::tr("&Actual Size"), {}, QKeySequence("Ctrl+0"), -1, nullptr);
+  ViewFitRows = make("ViewFitRows", Texts::tr("&Fit Rows to Width"), {}, {}, -1, nullptr);
+  ViewFitRows->setCheckable(true);
+  ViewFitRows->setChecked(zoom.fitRows());
+  connect(ViewZoomIn, &QAction::triggered, &zoom, &TViewZoom::zoomIn);
+  connect(ViewZoomOut, &QAction::triggered, &zoom, &TViewZoom::zoomOut);
+  connect(ViewActualSize, &QAction::triggered, &zoom, &TViewZoom::actualSize);
+  connect(ViewFitRows, &QAction::toggled, &zoom, &TViewZoom::setFitRows);
   miEditFont = make("miEditFont", Texts::tr("&Font..."), {}, {}, -1, &TMainForm::SelectFont);
   FileExportWordsCmd =
       make("FileExportWordsCmd", Texts::tr("Export &Words..."), {}, {}, -1, &TMainForm::FileExportWords);
@@ -394,6 +408,8 @@ void TMainForm::createMenus() {
   View_MI->addActions({ViewTitle, ViewToolBar, ViewStatusBar});
   View_MI->addSeparator()->setObjectName("N3");
   View_MI->addActions({ViewStayOnTop, ViewDefinitions});
+  View_MI->addSeparator()->setObjectName("N10");
+  View_MI->addActions({ViewZoomIn, ViewZoomOut, ViewActualSize, ViewFitRows});
 
   EditMenu = bar->addMenu(Texts::tr("&Edit"));
   EditMenu->setObjectName("EditMenu");
@@ -527,6 +543,11 @@ void TMainForm::createStatusBar() {
   Panel3->setObjectName("Panel3");
   Panel3->setContentsMargins(6, 0, 6, 0);
   StatusBar->addWidget(Panel3);
+  // Gives way in a narrow window, as the progress panel does.
+  ZoomPanel = new TElidedPanel;
+  ZoomPanel->setObjectName("ZoomPanel");
+  StatusBar->addWidget(ZoomPanel);
+  connect(&Editor->zoom(), &TViewZoom::changed, this, &TMainForm::ShowZoom);
   progress_ = new WordProgress(this);
   connect(progress_, &WordProgress::countsChanged, this,
           [this, progressPanel] { progressPanel->setPanelText(progressText(progress_->counts())); });
@@ -676,6 +697,14 @@ void TMainForm::SetDocumentName(const QString& name) {
 }
 
 void TMainForm::ShowModifiedState(bool modified) { Panel1->setText(modified ? Texts::tr(kModified) : QString()); }
+
+void TMainForm::ShowZoom() {
+  const int shown = Editor->zoom().shownPercent();
+  static_cast<TElidedPanel*>(ZoomPanel)->setPanelText(Texts::tr(kZoomShown).arg(shown));
+  ZoomPanel->setVisible(shown != 100);
+  // The caret's line counts the rows as they are now shown.
+  ShowCaretPosition();
+}
 
 void TMainForm::RichEditChange() { ShowModifiedState(Editor->Modified()); }
 

@@ -69,6 +69,7 @@ class TMainForm : public QMainWindow {
   bool FileSaveAs();
   void SetDocumentName(const QString& name);
   void ShowModifiedState(bool modified);
+  void ShowZoom();
   void ShowCaretPosition();
   void ShowHint(const QString& hint);
   TTextAttributes CurrentAttributes();
@@ -94,6 +95,7 @@ class TMainForm : public QMainWindow {
   QLabel* Panel1 = nullptr;
   QLabel* Panel2 = nullptr;
   QLabel* Panel3 = nullptr;  // the learner's progress
+  QLabel* ZoomPanel = nullptr;  // the view zoom, while it is not 100 %
   QComboBox* FontName = nullptr;
   QLineEdit* FontSize = nullptr;
   QWidget* UpDown1 = nullptr;
@@ -108,6 +110,7 @@ class TMainForm : public QMainWindow {
   QAction *EditRedoCmd, *EditSelectAllCmd, *EditFindCmd, *EditFindNextCmd, *EditFindPreviousCmd;
   TFindBar* FindBar = nullptr;
   QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop, *ViewDefinitions;
+  QAction *ViewZoomIn, *ViewZoomOut, *ViewActualSize, *ViewFitRows;
   TDefinitionsPanel* Definitions = nullptr;
   QAction *miEditFont, *HelpAboutItem;
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
