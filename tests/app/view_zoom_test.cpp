@@ -71,7 +71,9 @@ TEST_F(ZoomTest, ZoomChangesTheViewNeverTheDocument) {
     EXPECT_EQ(zoom().percent(), s.percent);
     EXPECT_EQ(zoom().shownPercent(), s.percent);
     EXPECT_EQ(window->ZoomPanel->isVisible(), !s.status.isEmpty());
-    if (!s.status.isEmpty()) EXPECT_EQ(window->ZoomPanel->text(), s.status);
+    if (!s.status.isEmpty()) {
+      EXPECT_EQ(window->ZoomPanel->text(), s.status);
+    }
     EXPECT_EQ(QSettings().value("View/Zoom").toInt(), s.percent);
     EXPECT_FALSE(window->Editor->Modified());
     EXPECT_EQ(window->Editor->document()->availableUndoSteps(), undoSteps);
