@@ -27,8 +27,8 @@ LoadProgress::~LoadProgress() = default;
 
 
 void LoadProgress::reachedStep(double part) {
-  // Half the load's interval: a step comes on top of it before the next look.
-  look(std::size_t(part * double(total_)), pace().intervalMs / 2, true);
+  // A third of the load's interval: a step comes on top of it before the next look.
+  look(std::size_t(part * double(total_)), pace().intervalMs / 3, true);
 }
 
 void LoadProgress::look(std::size_t doneBytes, int intervalMs, bool lively) {

@@ -20,7 +20,7 @@ namespace {
 // whole document laid out at once would hold every line's layout, and its
 // positions, kept by Qt in 26.6 fixed point, run out past some 33 million
 // device pixels (a few hundred thousand lines at a printer's resolution).
-constexpr int kPartCharacters = 48 * 1024;
+constexpr int kPartCharacters = 32 * 1024;
 
 // Qt keeps a layout's positions in 64ths of a device pixel; a page's height too.
 qreal asLaidOut(qreal y) { return std::round(y * 64) / 64; }
