@@ -22,8 +22,9 @@ namespace {
 // device pixels (a few hundred thousand lines at a printer's resolution).
 constexpr int kPartCharacters = 32 * 1024;
 
-// Qt keeps a layout's positions in 64ths of a device pixel; a page's height too.
-qreal asLaidOut(qreal y) { return std::round(y * 64) / 64; }
+// Qt keeps a layout's positions in 64ths of a device pixel; a page's height
+// too, the rest cut off.
+qreal asLaidOut(qreal y) { return std::floor(y * 64) / 64; }
 
 // Paragraphs alone, without tables, lists or other frames: the program's own
 // documents, whose lines it draws itself.
@@ -171,6 +172,7 @@ struct Cut {
 std::vector<Cut> cutPages(const Parts& parts, const QSizeF& page, const std::function<void(double)>& progress) {
   std::vector<Cut> cuts;
   const qreal pageHeight = asLaidOut(page.height());
+  const qreal roundedHeight = std::round(page.height() * 64) / 64;
   constexpr qreal kNear = 1.0 / 128;
   const int total = parts.paragraphs();
   Cut cut;
@@ -193,7 +195,9 @@ std::vector<Cut> cutPages(const Parts& parts, const QSizeF& page, const std::fun
       if (lines->lineCount() == 0) continue;
       const qreal top = lines->position().y() + lines->lineAt(0).y();
       const int at = int(std::floor((top + kNear) / pageHeight));
-      if (at < pages - 1 && at > 0 && std::abs(top - at * pageHeight) < kNear) {
+      // (A page's height rounded rather than cut off would do as well.)
+      const bool atTop = std::abs(top - at * pageHeight) < kNear || std::abs(top - at * roundedHeight) < kNear;
+      if (at < pages - 1 && at > 0 && atTop) {
         startPage = at;
         break;
       }
