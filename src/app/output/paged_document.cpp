@@ -138,7 +138,8 @@ class Parts {
     return part;
   }
 
-  // The paragraph after the last one that begins a part of about kPartCharacters from `first`.
+  // Where a part of about `characters` characters from paragraph `first` ends:
+  // the paragraph after its last.
   int endOf(int first, int characters) const {
     int n = first;
     int count = 0;
@@ -155,6 +156,19 @@ class Parts {
   QPaintDevice* device_;
 };
 
+// Whether a paragraph of the laid-out part, among its first `count`, has a
+// line broken at `width` or wider than it: one that may make the pages shrink.
+bool hasWide(const QTextDocument& part, int count, qreal width) {
+  QTextBlock b = part.begin();
+  for (int n = 0; b.isValid() && n < count; b = b.next(), ++n) {
+    const QTextLayout* lines = b.layout();
+    for (int i = 0; i < lines->lineCount(); ++i)
+      if (lines->lineAt(i).naturalTextWidth() > width) return true;
+    if (lines->lineCount() > 1 && lines->lineCount() > 1 + b.text().count(QChar::LineSeparator)) return true;
+  }
+  return false;
+}
+
 // Where a part begins and how many of its pages it paints.
 struct Cut {
   int first = 0;      // its first paragraph
@@ -169,8 +183,13 @@ struct Cut {
 // pages as it does laid out whole. (A line that does not fit at the foot of a
 // page goes to the top of the next, so the sheet's rows begin every page.)
 // A part with no such page grows.
-std::vector<Cut> cutPages(const Parts& parts, const QSizeF& page, const std::function<void(double)>& progress) {
-  std::vector<Cut> cuts;
+//
+// With `wideFrom`, it stops at the first part with a paragraph that does not
+// fit the page's width unbroken, gives that part's first paragraph there and
+// returns false: the paragraphs before it need not be measured unbroken.
+bool cutPages(const Parts& parts, const QSizeF& page, const std::function<void(double)>& progress,
+              std::vector<Cut>& cuts, int* wideFrom = nullptr) {
+  cuts.clear();
   const qreal pageHeight = asLaidOut(page.height());
   const qreal roundedHeight = std::round(page.height() * 64) / 64;
   constexpr qreal kNear = 1.0 / 128;
@@ -183,9 +202,13 @@ std::vector<Cut> cutPages(const Parts& parts, const QSizeF& page, const std::fun
     part->setPageSize(page);
     const int pages = part->pageCount();
     if (cut.end >= total) {
+      if (wideFrom && hasWide(*part, cut.end - cut.first, page.width())) {
+        *wideFrom = cut.first;
+        return false;
+      }
       cut.pages = pages;
       cuts.push_back(cut);
-      return cuts;
+      return true;
     }
     // The last page past the first that a paragraph begins at the top of.
     int n = cut.end - 1;
@@ -206,6 +229,10 @@ std::vector<Cut> cutPages(const Parts& parts, const QSizeF& page, const std::fun
     if (startPage == 0) {
       characters *= 2;
       continue;
+    }
+    if (wideFrom && hasWide(*part, n - cut.first, page.width())) {
+      *wideFrom = cut.first;
+      return false;
     }
     characters = kPartCharacters;
     cut.pages = startPage;
@@ -270,8 +297,8 @@ void paintPages(const QTextDocument& doc, QPainter& painter, QPagedPaintDevice& 
     return;
   }
 
-  // The program's own documents: a part at a time, first for the widest row,
-  // then for where the pages fall, then painting them.
+  // The program's own documents: a part at a time, first for where the pages
+  // fall, then painting them.
   const Parts parts(doc, painter.device());
   const int total = parts.paragraphs();
   const auto partProgress = [&](double from, double share) {
@@ -279,20 +306,25 @@ void paintPages(const QTextDocument& doc, QPainter& painter, QPagedPaintDevice& 
       if (progress) progress(from + share * part);
     };
   };
+  // Where the pages fall at full size; only from the first part with a
+  // paragraph that does not fit unbroken on are they measured so, and the
+  // pages laid out again for the scale that fits the widest.
   qreal scale = 1;
-  if (smallestScale < 1) {
+  std::vector<Cut> cuts;
+  int wideFrom = 0;
+  if (!cutPages(parts, body.size(), partProgress(0, 0.3), cuts, smallestScale < 1 ? &wideFrom : nullptr)) {
     qreal widest = 0;
-    for (int first = 0; first < total;) {
+    for (int first = wideFrom; first < total;) {
       const int end = parts.endOf(first, kPartCharacters);
       const std::unique_ptr<QTextDocument> part = parts.make(first, end);
       widestUnbroken(*part, body.width(), smallestScale, widest);
       first = end;
-      if (progress) progress(0.2 * first / total);
+      if (progress) progress(0.3 + 0.2 * first / total);
     }
     if (widest > body.width()) scale = body.width() / widest;
+    cutPages(parts, body.size() / scale, partProgress(0.5, 0.2), cuts);
   }
   const QSizeF page = body.size() / scale;
-  const std::vector<Cut> cuts = cutPages(parts, page, partProgress(0.2, 0.3));
   const int pageCount = cuts.back().firstPage + cuts.back().pages;
   const qreal pageHeight = asLaidOut(page.height());
   for (const Cut& cut : cuts) {
@@ -303,7 +335,7 @@ void paintPages(const QTextDocument& doc, QPainter& painter, QPagedPaintDevice& 
     for (int i = 0; i < cut.pages; ++i) {
       const int pageInAll = cut.firstPage + i;
       paint(*part, pageInAll, pageCount, scale, page, cut.firstPage * pageHeight, first);
-      if (progress) progress(0.5 + 0.5 * (pageInAll + 1) / pageCount);
+      if (progress) progress(0.7 + 0.3 * (pageInAll + 1) / pageCount);
     }
   }
 }
