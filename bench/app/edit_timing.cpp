@@ -5,7 +5,8 @@
 // Each size runs in a fresh process, so its peak memory is its own. Prints
 // figures; asserts nothing. Runs on whatever platform Qt is given
 // (offscreen without a display; QT_QPA_PLATFORM=xcb under xvfb-run -a).
-//   bench_edit_timing [words...]     (default: 10000 100000 1000000)
+//   bench_edit_timing [words...]     (default: 10000 100000 1000000 100000h 1000000h;
+//                                     words ending in h: the heavily marked sheet)
 //   bench_edit_timing --write FILE WORDS   (only writes the marked sheet, to profile with)
 //   bench_edit_timing --open FILE          (only opens it)
 //   bench_edit_timing --long-paragraph KIB [words] (only typing in one paragraph without
@@ -29,12 +30,14 @@
 #include "core/rtf/rtf_writer.h"
 #include "core/sheets/study_sheet.h"
 #include "edit_probe.h"
+#include "marked_sheet.h"
 
 namespace {
 
 using namespace tavelin;
 using tavelin::bench::median;
 using tavelin::bench::Timing;
+using tavelin::bench::markedSheetRtf;
 using tavelin::bench::wordsOf;
 
 // This process's own peak (getrusage would report the parent's, kept across exec).
@@ -44,43 +47,6 @@ long peakMb() {
   for (const QByteArray& line : status.readAll().split('\n'))
     if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong() / 1024;
   return -1;
-}
-
-// The sheet of `words` words as a learner leaves it over weeks: every 7th word
-// silver, every 11th blue, the rest black, all bold 12 point.
-std::string markedSheetRtf(int words) {
-  CharFormat black;
-  black.bold = true;
-  black.color = TextColor::rgb(0, 0, 0);
-  CharFormat silver = black, blue = black;
-  silver.color = TextColor::rgb(192, 192, 192);
-  blue.color = TextColor::rgb(0, 0, 255);
-  Document doc;
-  doc.paragraphs.clear();
-  const QByteArray list = bench::wordList(words);
-  int n = 0;
-  for (const std::string& row : studySheetLines(std::string_view(list.data(), size_t(list.size())))) {
-    Paragraph& p = doc.paragraphs.emplace_back();
-    auto add = [&p](std::string_view text, const CharFormat& f) {
-      if (!p.runs.empty() && p.runs.back().format == f) p.runs.back().text += text;
-      else p.runs.push_back(Run{std::string(text), f});
-    };
-    for (size_t i = 0; i < row.size();) {
-      size_t j = i;
-      while (j < row.size() && row[j] != ' ') ++j;
-      if (j > i) {
-        const bool word = !std::isdigit(static_cast<unsigned char>(row[i]));
-        const CharFormat& f = !word || (++n % 7 && n % 11) ? black : n % 7 == 0 ? silver : blue;
-        add(std::string_view(row).substr(i, j - i), f);
-      }
-      size_t k = j;
-      while (k < row.size() && row[k] == ' ') ++k;
-      if (k > j) add(std::string_view(row).substr(j, k - j), black);
-      i = k;
-    }
-  }
-  if (doc.paragraphs.empty()) doc.paragraphs.emplace_back();
-  return writeRtf(doc);
 }
 
 // Runs the event loop until it has been free of stalls (gaps over 10 ms
@@ -270,7 +236,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (args.size() == 3 && args[0] == "--write") {
-    const std::string rtf = markedSheetRtf(args[2].toInt());
+    const std::string rtf = markedSheetRtf(args[2].chopped(args[2].endsWith('h') ? 1 : 0).toInt(), args[2].endsWith('h'));
     QFile f(args[1]);
     return f.open(QIODevice::WriteOnly) && f.write(rtf.data(), qint64(rtf.size())) == qint64(rtf.size()) ? 0 : 1;
   }
@@ -296,18 +262,19 @@ int main(int argc, char** argv) {
     return 0;
   }
   QStringList sizes = args;
-  if (sizes.isEmpty()) sizes = {"10000", "100000", "1000000"};
+  if (sizes.isEmpty()) sizes = {"10000", "100000", "1000000", "100000h", "1000000h"};
   QTemporaryDir dir;
   std::printf("platform %s\n", qPrintable(QApplication::platformName()));
   for (const QString& size : sizes) {
     const QString file = dir.filePath(size + ".rtf");
     {
-      const std::string rtf = markedSheetRtf(size.toInt());
+      const std::string rtf = markedSheetRtf(size.chopped(size.endsWith('h') ? 1 : 0).toInt(), size.endsWith('h'));
       QFile f(file);
       f.open(QIODevice::WriteOnly);
       f.write(rtf.data(), qint64(rtf.size()));
     }
-    std::printf("marked sheet of %s words (%lld bytes)\n", qPrintable(size), (long long)QFile(file).size());
+    std::printf("%s sheet of %s words (%lld bytes)\n", size.endsWith('h') ? "heavily marked" : "marked",
+                qPrintable(size.chopped(size.endsWith('h') ? 1 : 0)), (long long)QFile(file).size());
     std::fflush(stdout);
     for (const char* part : {"--editing", "--jumps"}) {
       QProcess child;

@@ -36,6 +36,7 @@
 #include "app/common/errors.h"
 #include "app/window/remain.h"
 #include "bench_support.h"
+#include "marked_sheet.h"
 #include "core/files/file_read.h"
 #include "core/rtf/rtf_reader.h"
 #include "core/sheets/study_sheet.h"
@@ -174,6 +175,9 @@ std::vector<Case> cases() {
          return S("{\\rtf1\\ansi\\ansicpg99999{\\fonttbl{\\f0\\fcharset128 MS Mincho;}{\\f1\\fcharset255 X;}{\\f2\\fcharset134\\cpg936 S;}}"
                   "\\f0 \\'82}{\\f1 a\\'82\\'a0\\'e9}{\\f2 \\'b0}\\'e9}");
        }},
+      // Study sheets as learners leave them, lightly and heavily marked.
+      {"M1-sheet-1M-words-marked", Rtf, [] { return tavelin::bench::markedSheetRtf(1000000); }},
+      {"M2-sheet-1M-words-heavily-marked", Rtf, [] { return tavelin::bench::markedSheetRtf(1000000, true); }},
       {"L1-list-100k-lines", WordList, [] { return wordLines(0, 100000); }},
       {"L2-list-1M-lines", WordList, [] { return wordLines(0, 1000000); }},
       {"L3-list-10M-lines", WordList, [] { return wordLines(0, 10000000); }},

@@ -13,6 +13,7 @@
 
 #include "app/document/cbt_face.h"
 #include "app/document/document_bridge.h"
+#include "app/files/load_progress.h"
 #include "core/sheets/study_sheet.h"
 #include "pdf_reading.h"
 #include "window_fixture.h"
@@ -89,6 +90,8 @@ struct PageCase {
 TEST_F(PdfExportTest, EveryPageHasItsTextInsideTheMarginsAndAFooter) {
   const PageCase cases[] = {
       {"long_sheet_on_a4", 1200, false, QPageSize::A4, "gre words.rtf", "595 x 842 pts (A4)"},
+      // Laid out a part at a time: no row lost or doubled where one part gives way to the next.
+      {"sheet_of_many_pages", 12000, false, QPageSize::A4, "Untitled", "595 x 842 pts (A4)"},
       {"letter", 400, false, QPageSize::Letter, "Untitled", "612 x 792 pts (letter)"},
       {"one_row", 3, false, QPageSize::A4, QString::fromUtf8("W\xC3\xB6rter.rtf"), "595 x 842 pts (A4)"},
       {"empty", 0, false, QPageSize::A4, "Untitled", "595 x 842 pts (A4)"},
@@ -402,6 +405,29 @@ TEST_F(ExportCommandTest, AFileThatCannotBeCreatedIsReported) {
   EXPECT_EQ(answers.seen()[1].title, "Tavelin 2.0");
   EXPECT_EQ(answers.seen()[1].text, "Cannot create file " + pdf + ".\n\nNo such file or directory");
   EXPECT_FALSE(QFileInfo::exists(path("missing")));
+  EXPECT_EQ(window->DocumentName(), "Untitled");
+}
+
+// A long export shows its progress; Cancel there leaves no file and the document as it was.
+TEST_F(ExportCommandTest, ALongExportShowsProgressAndCancelLeavesNoFile) {
+  openWordList(write("words.txt", wordList(40000)));
+  const QString html = window->Editor->document()->toHtml();
+  const QString pdf = path("sheet.pdf");
+  LoadProgress::pace() = {0, 0};
+  DialogAnswers answers;
+  QString name, folder;
+  exportAnswer(answers, pdf, &name, &folder);
+  answers.press("Cancel");
+  // A long document's export waits for its recovery copy first.
+  window->FileExportPdfCmd->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answers.allAnswered(); }, 60000));
+  LoadProgress::pace() = {};
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_EQ(answers.seen()[1].className, "QProgressDialog");
+  EXPECT_EQ(answers.seen()[1].title, "Tavelin 2.0");
+  EXPECT_FALSE(QFileInfo::exists(pdf));
+  EXPECT_EQ(QDir(dir.path()).entryList({"*.pdf*", "sheet*"}, QDir::Files), QStringList{});
+  EXPECT_EQ(window->Editor->document()->toHtml(), html);
   EXPECT_EQ(window->DocumentName(), "Untitled");
 }
 

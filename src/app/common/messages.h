@@ -85,6 +85,7 @@ inline const char* const kLinks = QT_TRANSLATE_NOOP("Tavelin", "%1 links");
 inline const char* const kRecentNotFound =
     QT_TRANSLATE_NOOP("Tavelin", "%s was not found. It is taken off the list of recent sheets.");
 inline const char* const kNoUnmarkedWords = QT_TRANSLATE_NOOP("Tavelin", "There are no unmarked words.");
+inline const char* const kWritingPdf = QT_TRANSLATE_NOOP("Tavelin", "Writing the PDF...");
 
 // The text of one of the program's messages with its argument in place of %s.
 QString formatMessage(const QString& pattern, const QString& argument);

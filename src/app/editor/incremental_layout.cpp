@@ -29,6 +29,8 @@ constexpr int kExactBlocks = 4000;
 constexpr int kBulkBlocks = 2000;
 // Milliseconds of one idle slice.
 constexpr qint64 kSliceMs = 4;
+// Paragraphs an idle slice measures with one read of their text.
+constexpr int kSliceBlocks = 512;
 
 int lowestBit(int i) { return i & -i; }
 
@@ -328,7 +330,6 @@ void IncrementalLayout::reset() {
   bottomMargin_ = root.bottomMargin() + frame;
   leftMargin_ = root.leftMargin() + frame;
   rightMargin_ = root.rightMargin() + frame;
-  const bool opening = width_ <= 0 && pageWidth() > 0;
   width_ = pageWidth();
   widest_ = 0;
   // A new default font changes what formats without a face or size show.
@@ -353,7 +354,6 @@ void IncrementalLayout::reset() {
     all[0] = heights_.at(0);
     heights_.assign(all);
   }
-  measureOnShow_ |= opening;
   if (unlaid_) idle_.start();
 }
 
@@ -624,7 +624,7 @@ bool IncrementalLayout::measure(const QTextBlock& block, int i, const char16_t* 
   return true;
 }
 
-bool IncrementalLayout::measureInBulk(int end, bool always) {
+bool IncrementalLayout::measureInBulk(int end, bool always, bool inPieces) {
   QTextDocument* d = document();
   if (width_ <= 0 || fallingBack_) return false;
   // The text of many paragraphs at once costs a fraction of asking each
@@ -633,7 +633,7 @@ bool IncrementalLayout::measureInBulk(int end, bool always) {
   // no copy of all of it is ever held.
   constexpr int kWholeTextUnits = 1 << 25;
   constexpr int kPieceBlocks = 8192;
-  const bool whole = d->characterCount() <= kWholeTextUnits;
+  const bool whole = !inPieces && d->characterCount() <= kWholeTextUnits;
   QTextCursor cursor(d);
   QTextBlock b = d->findBlockByNumber(firstUnlaid_);
   for (int i = firstUnlaid_; i < end && b.isValid();) {
@@ -698,12 +698,20 @@ void IncrementalLayout::idleSlice() {
   QElapsedTimer clock;
   clock.start();
   const double oldTotal = heights_.total();
+  const int from = firstUnlaid_;
   int changedFrom = -1;
+  // Many paragraphs ahead (a document just opened): their text is read a
+  // piece at a time, as many pieces as the slice has time for.
+  while (heights_.size() - firstUnlaid_ >= kBulkBlocks && clock.elapsed() < kSliceMs) {
+    const int end = firstUnlaid_ + kSliceBlocks;
+    if (!measureInBulk(end, true, true)) break;
+    changedFrom = from;
+    firstUnlaid_ = end;
+  }
   QTextBlock b = document()->findBlockByNumber(firstUnlaid_);
   int i = firstUnlaid_;
-  for (; b.isValid() && i < heights_.size(); ++i, b = b.next()) {
+  for (; clock.elapsed() < kSliceMs && b.isValid() && i < heights_.size(); ++i, b = b.next()) {
     if (measure(b, i) && changedFrom < 0) changedFrom = i;
-    if ((i & 31) == 31 && clock.elapsed() >= kSliceMs) break;
   }
   firstUnlaid_ = i;
   if (changedFrom >= 0) emit update(QRectF(0, blockTop(changedFrom), kFar, kFar));
@@ -839,19 +847,6 @@ int IncrementalLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accurac
 void IncrementalLayout::draw(QPainter* painter, const PaintContext& context) {
   QTextDocument* d = document();
   if (heights_.size() == 0) return;
-  if (measureOnShow_) {
-    // A document that got its first page width is being opened: when it is
-    // first shown, at the width it settled at, every paragraph that plainly
-    // follows from its advances is measured, so nothing that needs them all
-    // waits for them later.
-    measureOnShow_ = false;
-    if (heights_.size() >= kBulkBlocks && unlaid_) {
-      const double oldTotal = heights_.total();
-      measureInBulk(heights_.size(), false);
-      while (firstUnlaid_ < heights_.size() && laid_[size_t(firstUnlaid_)]) ++firstUnlaid_;
-      noteSize(oldTotal);
-    }
-  }
   const QRectF clip = context.clip.isValid() ? context.clip : QRectF(0, 0, kFar, kFar);
   const int first = heights_.find(clip.top() - topMargin_);
   // Laid out before anything is painted, so every paragraph shown is in its place.

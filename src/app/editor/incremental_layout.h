@@ -6,7 +6,7 @@
 // out in short slices while the program is idle, and on demand. Most paragraphs
 // need no layout for their height: their lines follow from the advances of
 // their characters, added up as Qt's line breaking adds them; a document being
-// opened has those measured all at once when it is first shown.
+// opened is painted first and measured after, its text read a piece at a time.
 //
 // It knows plain paragraphs only. A document that gains tables, lists or
 // embedded objects goes back to Qt's own layout, which knows them all.
@@ -171,8 +171,9 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   int quickLines(Face& face, const char16_t* text, int length, const std::vector<int>& ends, const Room& room);
   int fontOf(int formatIndex, const QTextCharFormat& format);
   // Measures the paragraphs from firstUnlaid_ to `end` - 1 with the document's
-  // text read in large pieces; false when that cannot be read paragraph by paragraph.
-  bool measureInBulk(int end, bool always);
+  // text read in large pieces (never whole when `inPieces`); false when that
+  // cannot be read paragraph by paragraph.
+  bool measureInBulk(int end, bool always, bool inPieces = false);
   // What `a` gains in advance (1/64 px) when `b` follows it in one run, or
   // kLigature when Qt shapes the two as one glyph.
   int kerningOf(Face& face, char16_t a, char16_t b);
@@ -209,7 +210,6 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   qreal widest_ = 0;     // the widest laid line, for a page narrower than a word
   qreal topMargin_ = 0, leftMargin_ = 0, rightMargin_ = 0, bottomMargin_ = 0;
   bool fallingBack_ = false;
-  bool measureOnShow_ = false;  // a document being opened, measured when first shown
   QTimer idle_;
 };
 

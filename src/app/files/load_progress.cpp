@@ -18,24 +18,30 @@ LoadProgress::Pace& LoadProgress::pace() {
   return p;
 }
 
-LoadProgress::LoadProgress(QWidget* parent, std::size_t totalBytes) : parent_(parent), total_(totalBytes) {
+LoadProgress::LoadProgress(QWidget* parent, std::size_t totalBytes, const char* label)
+    : parent_(parent), total_(totalBytes), label_(label ? label : QT_TRANSLATE_NOOP("Tavelin", "Loading the document...")) {
   clock_.start();
 }
 
 LoadProgress::~LoadProgress() = default;
 
 
-void LoadProgress::look(std::size_t doneBytes) {
+void LoadProgress::reachedStep(double part) {
+  // A third of the load's interval: a step comes on top of it before the next look.
+  look(std::size_t(part * double(total_)), pace().intervalMs / 3, true);
+}
+
+void LoadProgress::look(std::size_t doneBytes, int intervalMs, bool lively) {
   calls_ = 0;
   const qint64 now = clock_.elapsed();
-  if (now - lastLookMs_ < pace().intervalMs) return;
+  if (now - lastLookMs_ < intervalMs) return;
   lastLookMs_ = now;
   // The dialog is made only for work that has lasted a while, so a quick load
   // costs nothing; its minimum duration counts from the start of the work.
   const int total = int(std::min<std::size_t>(total_, INT_MAX));
   const int done = int(std::min<std::size_t>(doneBytes, std::size_t(total)));
   if (!dialog_) {
-    dialog_ = std::make_unique<QProgressDialog>(Texts::tr("Loading the document..."), QProgressDialog::tr("Cancel"),
+    dialog_ = std::make_unique<QProgressDialog>(Texts::tr(label_), QProgressDialog::tr("Cancel"),
                                                 0, total, parent_);
     dialog_->setWindowTitle(kAppTitle);
     // While the event loop runs inside the load, no other command may enter it.
@@ -52,6 +58,8 @@ void LoadProgress::look(std::size_t doneBytes) {
   if (dialog_->isVisible()) {
     shown_ = true;
     QCoreApplication::processEvents();
+  } else if (lively) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   }
   if (dialog_->wasCanceled()) throw SilentAbort{};
 }

@@ -33,7 +33,8 @@ class LoadProgress {
   };
   static Pace& pace();
 
-  LoadProgress(QWidget* parent, std::size_t totalBytes);
+  // `label` is the dialog's text, in English: the work's own words.
+  LoadProgress(QWidget* parent, std::size_t totalBytes, const char* label = nullptr);
   ~LoadProgress();
   LoadProgress(const LoadProgress&) = delete;
   LoadProgress& operator=(const LoadProgress&) = delete;
@@ -41,20 +42,27 @@ class LoadProgress {
   // `doneBytes` of the input have been dealt with. Cheap: only every so many
   // calls is the clock read. Throws SilentAbort once the user cancelled.
   void reached(std::size_t doneBytes) {
-    if (++calls_ >= kCallsPerLook) look(doneBytes);
+    if (++calls_ >= kCallsPerLook) look(doneBytes, pace().intervalMs, false);
   }
   // The same with the part done, from 0 to 1.
   void reachedPart(double part) { reached(std::size_t(part * double(total_))); }
+
+  // For work that tells seldom, a step at a time (a page, a part of the
+  // document), each step short: looks at once, and lets the window repaint and
+  // its timers run at every look, also before the dialog shows; typed keys and
+  // clicks wait until the work is done.
+  void reachedStep(double part);
 
   // Whether the dialog was shown at all.
   bool shown() const { return shown_; }
 
  private:
   static constexpr int kCallsPerLook = 256;
-  void look(std::size_t doneBytes);
+  void look(std::size_t doneBytes, int intervalMs, bool lively);
 
   QWidget* parent_;
   std::size_t total_;
+  const char* label_;
   int calls_ = 0;
   QElapsedTimer clock_;
   qint64 lastLookMs_ = 0;

@@ -61,7 +61,7 @@ QPageSize::PageSizeId paperOf(QLocale::Territory territory) {
 }
 
 bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& documentName,
-              const QPageSize& paper, QString* reason) {
+              const QPageSize& paper, QString* reason, const std::function<void(double)>& progress) {
   const auto fail = [reason](const QString& why) {
     if (reason) *reason = why;
     return false;
@@ -91,9 +91,10 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
   const QRectF body = sheet.adjusted(margin, margin, -margin, -margin);
   const QRectF footer(body.left(), body.bottom() + kFooterGapMillimetres * perMillimetre, body.width(),
                       margin - kFooterGapMillimetres * perMillimetre);
+  // What the progress throws leaves the PDF unwritten, in memory only.
   paintPages(doc, painter, writer, body, [&](QPainter& p, int page, int pageCount) {
     paintFooter(p, footer, documentName, page, pageCount);
-  }, kSmallestScale);
+  }, kSmallestScale, progress);
   painter.end();
   file.close();
   const FileWriteResult written =

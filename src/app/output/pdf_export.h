@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTextDocument>
 
+#include <functional>
+
 namespace tavelin {
 
 // Letter in the territories whose paper it is (the Americas from Canada to
@@ -23,7 +25,10 @@ inline constexpr qreal kPdfMarginMillimetres = 15;
 // file stays whole until the new one is, with its other names and its rights,
 // and only a regular file is replaced. Returns false, with the system's reason
 // in *reason, when the file cannot be written.
+// `progress` hears how far the work has come, as paintPages tells it; what it
+// throws leaves no file and comes out of writePdf.
 bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& documentName,
-              const QPageSize& paper, QString* reason = nullptr);
+              const QPageSize& paper, QString* reason = nullptr,
+              const std::function<void(double)>& progress = {});
 
 }  // namespace tavelin

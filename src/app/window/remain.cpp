@@ -1409,8 +1409,12 @@ void TMainForm::FileExportPdf() {
   if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return;
   recovery_->keepThen([this, name, title = document.fileName()] {
     run([&] {
+      // A long document's PDF takes a while: it shows how far it has come, and
+      // Cancel leaves no file.
+      LoadProgress progress(this, std::size_t(Editor->document()->characterCount()), kWritingPdf);
       QString reason;
-      if (!writePdf(*Editor->document(), name, title, QPageSize(paperOf(QLocale().territory())), &reason))
+      if (!writePdf(*Editor->document(), name, title, QPageSize(paperOf(QLocale().territory())), &reason,
+                    [&progress](double part) { progress.reachedStep(part); }))
         throw UserError(formatMessage(Texts::tr(kCannotCreateFile), QFileInfo(name).absoluteFilePath()), reason);
     });
   });
