@@ -601,6 +601,8 @@
     <message>
         <source>Cannot restore %s</source>
         <translation>无法恢复 %s</translation>
+    </message>
+    <message>
         <source>Writing the PDF...</source>
         <translation>正在写入 PDF...</translation>
     </message>

@@ -41,7 +41,7 @@ void LoadProgress::look(std::size_t doneBytes, int intervalMs, bool lively) {
   const int total = int(std::min<std::size_t>(total_, INT_MAX));
   const int done = int(std::min<std::size_t>(doneBytes, std::size_t(total)));
   if (!dialog_) {
-    dialog_ = std::make_unique<QProgressDialog>(Texts::tr(label_), QProgressDialog::tr("Cancel"),
+    dialog_ = std::make_unique<QProgressDialog>(Texts::tr(label_), QCoreApplication::translate("QProgressDialog", "Cancel"),
                                                 0, total, parent_);
     dialog_->setWindowTitle(kAppTitle);
     // While the event loop runs inside the load, no other command may enter it.
