@@ -890,5 +890,109 @@ tavelin-sheet 无需显示器即可制作学习表。
         <source>This desktop does not let a window keep its place.</source>
         <translation>此桌面不允许窗口保持原来的位置。</translation>
     </message>
+    <message>
+        <source>Unmarked and known</source>
+        <translation>未标记和已认识</translation>
+    </message>
+    <message>
+        <source>Unmarked only</source>
+        <translation>仅未标记</translation>
+    </message>
+    <message>
+        <source>All words</source>
+        <translation>所有单词</translation>
+    </message>
+    <message>
+        <source>Review Words</source>
+        <translation>复习单词</translation>
+    </message>
+    <message>
+        <source>&amp;Show meaning (Space)</source>
+        <translation>显示释义(空格)(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Show meaning</source>
+        <translation>显示释义</translation>
+    </message>
+    <message>
+        <source>&amp;1 Not yet</source>
+        <translation>&amp;1 还不会</translation>
+    </message>
+    <message>
+        <source>Not yet: leave unmarked</source>
+        <translation>还不会：保持未标记</translation>
+    </message>
+    <message>
+        <source>&amp;2 Known</source>
+        <translation>&amp;2 认识</translation>
+    </message>
+    <message>
+        <source>Known: mark silver</source>
+        <translation>认识：标为银色</translation>
+    </message>
+    <message>
+        <source>&amp;3 Well known</source>
+        <translation>&amp;3 熟悉</translation>
+    </message>
+    <message>
+        <source>Well known: mark blue</source>
+        <translation>熟悉：标为蓝色</translation>
+    </message>
+    <message>
+        <source>&amp;Back (Left)</source>
+        <translation>上一个(左)(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Previous word</source>
+        <translation>上一个单词</translation>
+    </message>
+    <message>
+        <source>&amp;Next (Right)</source>
+        <translation>下一个(右)(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Next word</source>
+        <translation>下一个单词</translation>
+    </message>
+    <message>
+        <source>S&amp;top (Esc)</source>
+        <translation>停止(Esc)(&amp;T)</translation>
+    </message>
+    <message>
+        <source>End the review</source>
+        <translation>结束复习</translation>
+    </message>
+    <message>
+        <source>Words to review</source>
+        <translation>要复习的单词</translation>
+    </message>
+    <message>
+        <source>Say each word</source>
+        <translation>朗读每个单词</translation>
+    </message>
+    <message>
+        <source>No words to review: every word is past the chosen marks.</source>
+        <translation>没有要复习的单词：所有单词都不在所选的标记之内。</translation>
+    </message>
+    <message>
+        <source>This document has no words to review.</source>
+        <translation>此文档没有可复习的单词。</translation>
+    </message>
+    <message>
+        <source>Reviewed 1 word: %2 known, %3 well known, %4 not yet.</source>
+        <translation>复习了 1 个单词：认识 %2 个，熟悉 %3 个，还不会 %4 个。</translation>
+    </message>
+    <message>
+        <source>Reviewed %1 words: %2 known, %3 well known, %4 not yet.</source>
+        <translation>复习了 %1 个单词：认识 %2 个，熟悉 %3 个，还不会 %4 个。</translation>
+    </message>
+    <message>
+        <source>Test yourself on the words with their meaning hidden</source>
+        <translation>隐藏释义，测试自己对单词的掌握</translation>
+    </message>
+    <message>
+        <source>Review &amp;Words</source>
+        <translation>复习单词(&amp;W)</translation>
+    </message>
 </context>
 </TS>

@@ -75,7 +75,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
   EXPECT_EQ(items(window->EditMenu),
             (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "Fin&d...",
                          "Find &Next", "Find Pre&vious", "-", "&Font...", "Use C&BT Font", "-", "&Mark Word",
-                         "C&lear Marks"}));
+                         "C&lear Marks", "Review &Words"}));
   EXPECT_EQ(items(window->FormatMenu),
             (QStringList{"&Bold", "&Italic", "&Underline", "-", "Align &Left", "C&enter", "Align &Right"}));
   EXPECT_EQ(items(window->HelpMenu), (QStringList{"&About..."}));
@@ -108,6 +108,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
       {window->RightAlign, "Align Right", "Ctrl+R"},
       {window->EditUseCBTFont, "", "F6"},
       {window->EditMarkWordCmd, "", "F7"},
+      {window->EditReviewWordsCmd, "Test yourself on the words with their meaning hidden", "F9"},
       {window->ViewTitle, "", "F2"},
       {window->ViewToolBar, "", "F3"},
       {window->ViewStatusBar, "", "F4"},

@@ -518,13 +518,14 @@ void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TRichEdit::keyPressEvent(QKeyEvent* e) {
+  pressedKeys_.insert(e->key());
   emit keyDown(e->key());
   QTextEdit::keyPressEvent(e);
 }
 
 void TRichEdit::keyReleaseEvent(QKeyEvent* e) {
   QTextEdit::keyReleaseEvent(e);
-  emit keyUp(e->key());
+  if (e->isAutoRepeat() || pressedKeys_.remove(e->key())) emit keyUp(e->key());
 }
 
 QString firstDroppedFile(const QMimeData* data) {

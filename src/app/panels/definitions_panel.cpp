@@ -1,9 +1,11 @@
 #include "app/panels/definitions_panel.h"
 #include "app/common/translation.h"
 
+#include <QLabel>
 #include <QMainWindow>
 #include <QSettings>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 namespace tavelin {
 
@@ -61,13 +63,27 @@ TDefinitionsPanel::TDefinitionsPanel(QWidget* parent) : QDockWidget(Texts::tr("D
   setObjectName("DefinitionsPanel");
   setAllowedAreas(Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
   setFeatures(DockWidgetClosable | DockWidgetMovable | DockWidgetFloatable);
-  view_ = new QTextBrowser(this);
+  auto* inside = new QWidget(this);
+  layout_ = new QVBoxLayout(inside);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  headword_ = new QLabel(inside);
+  headword_->setObjectName("DefinitionsHeadword");
+  QFont large = headword_->font();
+  large.setPointSizeF(large.pointSizeF() * 2);
+  large.setBold(true);
+  headword_->setFont(large);
+  headword_->setTextFormat(Qt::PlainText);
+  headword_->setContentsMargins(6, 6, 6, 0);
+  headword_->hide();
+  layout_->addWidget(headword_);
+  view_ = new QTextBrowser(inside);
   view_->setObjectName("DefinitionsView");
   view_->setOpenLinks(false);
   view_->setPlaceholderText(Texts::tr("Click a word to see its meaning here."));
   view_->setAccessibleName(Texts::tr("Definitions"));
   view_->setAccessibleDescription(Texts::tr("The meaning of the word at the caret"));
-  setWidget(view_);
+  layout_->addWidget(view_, 1);
+  setWidget(inside);
   timer_.setSingleShot(true);
   timer_.setInterval(kFollowDelayMs);
   connect(&timer_, &QTimer::timeout, this, &TDefinitionsPanel::lookUpPending);
@@ -79,17 +95,65 @@ void TDefinitionsPanel::setDictionary(std::shared_ptr<const Dictionary> dictiona
 }
 
 void TDefinitionsPanel::follow(const QString& word) {
+  if (reviewing()) return;
   pending_ = word;
   timer_.start();
 }
 
+const Dictionary& TDefinitionsPanel::dictionary() {
+  if (!dictionary_) dictionary_ = openWordNet(defaultWordNetFolder());
+  return *dictionary_;
+}
+
 void TDefinitionsPanel::lookUpPending() {
   // Off a word the last entry stays, so the learner can read it while moving on.
-  if (pending_.isEmpty() || (hasShown_ && pending_ == shown_)) return;
-  if (!dictionary_) dictionary_ = openWordNet(defaultWordNetFolder());
-  const WordDefinition d = dictionary_->lookUp(pending_.toStdString());
-  view_->setHtml(definitionHtml(d));
-  shown_ = pending_;
+  if (reviewing() || pending_.isEmpty() || (hasShown_ && pending_ == shown_)) return;
+  showNow(pending_);
+}
+
+void TDefinitionsPanel::showNow(const QString& word) {
+  view_->setHtml(definitionHtml(dictionary().lookUp(word.toStdString())));
+  view_->show();
+  shown_ = word;
+  hasShown_ = true;
+}
+
+void TDefinitionsPanel::clear() {
+  timer_.stop();
+  pending_.clear();
+  shown_.clear();
+  hasShown_ = false;
+  view_->clear();
+}
+
+void TDefinitionsPanel::beginReview(QWidget* bar) {
+  timer_.stop();
+  reviewBar_ = bar;
+  if (layout_->indexOf(bar) < 0) layout_->insertWidget(1, bar);
+  bar->show();
+}
+
+void TDefinitionsPanel::showReviewWord(const QString& word) {
+  headword_->setText(word);
+  headword_->show();
+  // Hidden is not enough: the meaning is not in the panel at all until asked for.
+  view_->clear();
+  view_->hide();
+  shown_ = word;
+}
+
+void TDefinitionsPanel::showMeaning() { showNow(shown_); }
+
+bool TDefinitionsPanel::meaningShown() const { return view_->isVisibleTo(this); }
+
+void TDefinitionsPanel::endReview(const QString& summary, const QString& word) {
+  if (reviewBar_) reviewBar_->hide();
+  reviewBar_ = nullptr;
+  headword_->hide();
+  view_->setHtml("<p>" + summary.toHtmlEscaped() + "</p>");
+  view_->show();
+  // The caret's word is taken as shown, so the summary stays until the caret moves on.
+  shown_ = word;
   hasShown_ = true;
 }
 

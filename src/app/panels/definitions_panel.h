@@ -8,8 +8,10 @@
 
 #include "core/definitions/wordnet.h"
 
+class QLabel;
 class QMainWindow;
 class QTextBrowser;
+class QVBoxLayout;
 
 namespace tavelin {
 
@@ -26,6 +28,20 @@ class TDefinitionsPanel : public QDockWidget {
   // The word whose entry is shown (after the pending lookup has run).
   QString shownWord() const { return shown_; }
   QTextBrowser* view() const { return view_; }
+  // The word looked up now, without waiting.
+  void showNow(const QString& word);
+  // Forgets the entry shown: a new document or sheet has replaced the old one.
+  void clear();
+
+  // While a review runs, the panel follows the review, not the caret: `bar`
+  // stands above the meaning, the word is shown large and its meaning only on request.
+  void beginReview(QWidget* bar);
+  void showReviewWord(const QString& word);
+  void showMeaning();
+  bool meaningShown() const;
+  // Ends the review with `summary` in place of the meaning; the caret's word stays `word`.
+  void endReview(const QString& summary, const QString& word);
+  bool reviewing() const { return reviewBar_ != nullptr; }
 
   // Shown or not, width, docked or floating: kept from one run to the next.
   // Returns whether the panel is to be shown.
@@ -43,7 +59,11 @@ class TDefinitionsPanel : public QDockWidget {
 
  private:
   void lookUpPending();
+  const Dictionary& dictionary();
 
+  QLabel* headword_;
+  QVBoxLayout* layout_;
+  QWidget* reviewBar_ = nullptr;
   QTextBrowser* view_;
   QTimer timer_;
   QString pending_;

@@ -40,6 +40,7 @@
 #include "app/panels/definitions_panel.h"
 #include "app/panels/elided_panel.h"
 #include "app/panels/find_bar.h"
+#include "app/panels/word_review.h"
 #include "app/document/document_bridge.h"
 #include "app/common/errors.h"
 #include "app/common/messages.h"
@@ -193,6 +194,12 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ViewDefinitions->setChecked(false);
     Definitions->saveState();
   });
+  Review = new TWordReview(*Editor, *Definitions);
+  connect(Review, &TWordReview::message, this, &TMainForm::ShowHint);
+  connect(Editor, &TRichEdit::documentReplaced, this, [this] {
+    Review->abandon();
+    Definitions->clear();
+  });
 
   showCbtInFixedPitch();
   takeDoubleClicksAsMarkingDoes();
@@ -345,6 +352,9 @@ void TMainForm::createActions() {
   EditMarkWordCmd =
       make("EditMarkWordCmd", Texts::tr("&Mark Word"), {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
   EditClearMarksCmd = make("EditClearMarksCmd", Texts::tr("C&lear Marks"), {}, {}, -1, &TMainForm::EditClearMarks);
+  EditReviewWordsCmd = make("EditReviewWordsCmd", Texts::tr("Review &Words"),
+                            Texts::tr("Test yourself on the words with their meaning hidden"),
+                            QKeySequence(Qt::Key_F9), -1, &TMainForm::EditReviewWords);
   HelpAboutItem = make("HelpAboutItem", Texts::tr("&About..."), Texts::tr("Show program information"),
                        QKeySequence(Qt::Key_F1), -1, &TMainForm::HelpAbout);
 
@@ -405,7 +415,7 @@ void TMainForm::createMenus() {
   EditMenu->addSeparator()->setObjectName("N5");
   EditMenu->addActions({miEditFont, EditUseCBTFont});
   EditMenu->addSeparator()->setObjectName("N6");
-  EditMenu->addActions({EditMarkWordCmd, EditClearMarksCmd});
+  EditMenu->addActions({EditMarkWordCmd, EditClearMarksCmd, EditReviewWordsCmd});
   connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::refreshPasteState);
 
   FormatMenu = bar->addMenu(Texts::tr("F&ormat"));
@@ -1065,6 +1075,14 @@ void TMainForm::EditMarkWord() { markWordAtCaret(*Editor); }
 
 void TMainForm::EditClearMarks() {
   if (confirmClearMarks(this)) clearMarks(*Editor->document());
+}
+
+void TMainForm::EditReviewWords() {
+  if (!ViewDefinitions->isChecked()) {
+    ViewDefinitions->setChecked(true);
+    ViewDefinitionsExecute();
+  }
+  Review->start();
 }
 
 // ---- marking and selection tracking ----

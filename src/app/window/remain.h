@@ -34,6 +34,7 @@ class FileWatch;
 class TFileDialog;
 class TFindBar;
 class TRecentSheets;
+class TWordReview;
 
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
@@ -109,6 +110,8 @@ class TMainForm : public QMainWindow {
   TFindBar* FindBar = nullptr;
   QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop, *ViewDefinitions;
   TDefinitionsPanel* Definitions = nullptr;
+  TWordReview* Review = nullptr;
+  QAction* EditReviewWordsCmd = nullptr;
   QAction *miEditFont, *HelpAboutItem;
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
@@ -134,6 +137,7 @@ class TMainForm : public QMainWindow {
   void FileNewSheetFromUnmarked();
   void EditMarkWord();
   void EditClearMarks();
+  void EditReviewWords();
   void SelectFont();
   void EditUseCBTFontExecute();
   void ViewTitleExecute();
