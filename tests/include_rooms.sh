@@ -14,6 +14,7 @@ declare -A allowed=(
   [core/sheets]="core/model core/text core/rtf"
   [core/files]="core/model core/text core/rtf"
   [core/recovery]="core/model core/text core/rtf core/sheets core/files"
+  [core/cards]="core/model core/text core/sheets core/definitions"
   [app/common]=""
   [app/document]="core/*"
   [app/output]="core/* app/common app/document"

@@ -994,5 +994,13 @@ tavelin-sheet 无需显示器即可制作学习表。
         <source>Review &amp;Words</source>
         <translation>复习单词(&amp;W)</translation>
     </message>
+    <message>
+        <source>Export Flashcards</source>
+        <translation>导出抽认卡</translation>
+    </message>
+    <message>
+        <source>Export F&amp;lashcards...</source>
+        <translation>导出抽认卡(&amp;L)...</translation>
+    </message>
 </context>
 </TS>

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "cli/cli_output.h"
+#include "core/cards/flashcards.h"
+#include "core/definitions/wordnet.h"
 #include "core/files/document_load.h"
 #include "core/sheets/word_marks.h"
 
@@ -28,10 +30,13 @@ std::optional<std::vector<WordMark>> marksNamed(const std::string& name) {
 
 int print(const std::string& text) { return writeStandardOutput(text); }
 
+// The cards' pronunciation: none until a voice is at hand.
+Pronunciation cardPronunciation() { return {}; }
+
 }  // namespace
 
 std::optional<int> runWordCommand(int argc, char** argv) {
-  enum class Command { None, Stats, Words } command = Command::None;
+  enum class Command { None, Stats, Words, Cards } command = Command::None;
   bool unique = false;
   bool optionsEnded = false;
   std::vector<std::string> operands;
@@ -42,9 +47,11 @@ std::optional<int> runWordCommand(int argc, char** argv) {
       operands.push_back(arg);
     } else if (arg == "-h" || arg == "--help" || arg == "--version") {
       return std::nullopt;
-    } else if (arg == "--stats" || arg == "--words") {
-      const Command c = arg == "--stats" ? Command::Stats : Command::Words;
-      if (command != Command::None) return usageError("only one of --stats and --words, once");
+    } else if (arg == "--stats" || arg == "--words" || arg == "--cards") {
+      const Command c = arg == "--stats" ? Command::Stats : arg == "--words" ? Command::Words : Command::Cards;
+      if (command != Command::None)
+        return usageError(command == Command::Cards || c == Command::Cards ? "only one of --cards, --stats and --words, once"
+                                                                            : "only one of --stats and --words, once");
       command = c;
     } else if (arg == "--unique") {
       unique = true;
@@ -60,15 +67,17 @@ std::optional<int> runWordCommand(int argc, char** argv) {
     if (unique) return usageError("option --unique goes with --words");
     return std::nullopt;
   }
-  if (command == Command::Stats && unique) return usageError("option --unique goes with --words");
+  if (command != Command::Words && unique) return usageError("option --unique goes with --words");
   if (!unknownOption.empty()) return usageError("unknown option " + unknownOption);
   const std::size_t wanted = command == Command::Stats ? 1 : 2;
   if (operands.size() < wanted)
-    return usageError(command == Command::Stats ? "option --stats needs a file" : "option --words needs a mark and a file");
+    return usageError(command == Command::Stats ? "option --stats needs a file"
+                      : command == Command::Words ? "option --words needs a mark and a file"
+                                                  : "option --cards needs a mark and a file");
   if (operands.size() > wanted) return usageError("only one document, please");
 
   std::optional<std::vector<WordMark>> marks;
-  if (command == Command::Words) {
+  if (command != Command::Stats) {
     marks = marksNamed(operands[0]);
     if (!marks) return usageError("unknown mark " + operands[0] + " (unmarked, known, well-known, other, all)");
   }
@@ -78,6 +87,9 @@ std::optional<int> runWordCommand(int argc, char** argv) {
   const Document document = documentModel(std::move(file.document));
 
   if (command == Command::Words) return print(wordListText(wordsWithMarks(document, *marks, unique)));
+  if (command == Command::Cards)
+    return print(flashcardFileText(
+        flashcardsOf(document, *marks, *openWordNet(defaultWordNetFolder()), cardPronunciation())));
   const MarkCounts counts = countMarks(document);
   std::string text;
   for (WordMark m : {WordMark::Unmarked, WordMark::Known, WordMark::WellKnown, WordMark::Other})

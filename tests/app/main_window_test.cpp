@@ -66,7 +66,8 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
     return out;
   };
   EXPECT_EQ(items(window->FileMenu), (QStringList{"&New", "&Open...", "&Save", "Save &As...",
-                                                  "Export &Words...", "New S&heet from Unmarked Words",
+                                                  "Export &Words...", "Export F&lashcards...",
+                                                  "New S&heet from Unmarked Words",
                                                   "&Recent Sheets", "-",
                                                   "Print Set&up...", "Print Pre&view...", "&Export as PDF...",
                                                   "&Print", "-", "E&xit"}));

@@ -22,6 +22,8 @@ class TDefinitionsPanel : public QDockWidget {
 
   // Tests give a database of their own; without one the system's is opened at the first lookup.
   void setDictionary(std::shared_ptr<const Dictionary> dictionary);
+  // The one the panel looks words up in, opened at the first call.
+  const Dictionary& dictionary();
   // Shows `word` a moment later, so that the key or click that moved the caret
   // is handled and painted first; quick moves in a row cost one lookup.
   void follow(const QString& word);
@@ -59,7 +61,6 @@ class TDefinitionsPanel : public QDockWidget {
 
  private:
   void lookUpPending();
-  const Dictionary& dictionary();
 
   QLabel* headword_;
   QVBoxLayout* layout_;

@@ -40,6 +40,7 @@
 #include "app/panels/definitions_panel.h"
 #include "app/panels/elided_panel.h"
 #include "app/panels/find_bar.h"
+#include "app/panels/export_flashcards.h"
 #include "app/panels/word_review.h"
 #include "app/document/document_bridge.h"
 #include "app/common/errors.h"
@@ -347,6 +348,8 @@ void TMainForm::createActions() {
   miEditFont = make("miEditFont", Texts::tr("&Font..."), {}, {}, -1, &TMainForm::SelectFont);
   FileExportWordsCmd =
       make("FileExportWordsCmd", Texts::tr("Export &Words..."), {}, {}, -1, &TMainForm::FileExportWords);
+  FileExportFlashcardsCmd = make("FileExportFlashcardsCmd", Texts::tr("Export F&lashcards..."), {}, {}, -1,
+                                 &TMainForm::FileExportFlashcards);
   FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", Texts::tr("New S&heet from Unmarked Words"), {},
                                      {}, -1, &TMainForm::FileNewSheetFromUnmarked);
   EditMarkWordCmd =
@@ -391,7 +394,7 @@ void TMainForm::createMenus() {
   FileMenu->setObjectName("FileMenu");
   FileMenu->menuAction()->setStatusTip(Texts::tr("File"));
   FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExportWordsCmd,
-                        FileNewSheetFromUnmarkedCmd});
+                        FileExportFlashcardsCmd, FileNewSheetFromUnmarkedCmd});
   FileRecentMenu = FileMenu->addMenu(Texts::tr("&Recent Sheets"));
   FileRecentMenu->setObjectName("FileRecentMenu");
   FileMenu->addSeparator()->setObjectName("N1");
@@ -1056,6 +1059,10 @@ void TMainForm::FileExportWords() {
   recovery_->keepThen([this, name, choice] {
     run([&] { writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique)); });
   });
+}
+
+void TMainForm::FileExportFlashcards() {
+  exportFlashcards(this, *Editor->document(), Definitions->dictionary(), {});
 }
 
 void TMainForm::FileNewSheetFromUnmarked() {

@@ -112,6 +112,7 @@ class TMainForm : public QMainWindow {
   TDefinitionsPanel* Definitions = nullptr;
   TWordReview* Review = nullptr;
   QAction* EditReviewWordsCmd = nullptr;
+  QAction* FileExportFlashcardsCmd = nullptr;
   QAction *miEditFont, *HelpAboutItem;
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
@@ -134,6 +135,7 @@ class TMainForm : public QMainWindow {
   void EditPaste();
   void HelpAbout();
   void FileExportWords();
+  void FileExportFlashcards();
   void FileNewSheetFromUnmarked();
   void EditMarkWord();
   void EditClearMarks();
