@@ -10,6 +10,7 @@ declare -A allowed=(
   [core/model]=""
   [core/text]=""
   [core/definitions]=""
+  [core/speech]=""
   [core/rtf]="core/model core/text"
   [core/sheets]="core/model core/text core/rtf"
   [core/files]="core/model core/text core/rtf"

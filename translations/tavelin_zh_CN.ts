@@ -1002,5 +1002,45 @@ tavelin-sheet 无需显示器即可制作学习表。
         <source>Export F&amp;lashcards...</source>
         <translation>导出抽认卡(&amp;L)...</translation>
     </message>
+    <message>
+        <source>Pronunciation</source>
+        <translation>发音</translation>
+    </message>
+    <message>
+        <source>Sa&amp;y</source>
+        <translation>朗读(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>Say the word</source>
+        <translation>朗读单词</translation>
+    </message>
+    <message>
+        <source>Say the word (P in a review)</source>
+        <translation>朗读单词(复习时按 P)</translation>
+    </message>
+    <message>
+        <source>There is no sound device to say the word on.</source>
+        <translation>没有可用于朗读单词的声音设备。</translation>
+    </message>
+    <message>
+        <source>The speech library is not installed; install the packages %1 to hear words.</source>
+        <translation>语音库尚未安装;请安装软件包 %1 以收听单词。</translation>
+    </message>
+    <message>
+        <source>The sound library is not installed; install the package libpcaudio0 to hear words.</source>
+        <translation>声音库尚未安装;请安装软件包 libpcaudio0 以收听单词。</translation>
+    </message>
+    <message>
+        <source>Looking for a voice and a sound device...</source>
+        <translation>正在查找语音和声音设备...</translation>
+    </message>
+    <message>
+        <source>Say the word at the caret aloud</source>
+        <translation>朗读光标处的单词</translation>
+    </message>
+    <message>
+        <source>Sa&amp;y Word</source>
+        <translation>朗读单词(&amp;Y)</translation>
+    </message>
 </context>
 </TS>

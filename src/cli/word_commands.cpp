@@ -10,6 +10,7 @@
 #include "core/definitions/wordnet.h"
 #include "core/files/document_load.h"
 #include "core/sheets/word_marks.h"
+#include "core/speech/voice.h"
 
 namespace tavelin::cli {
 
@@ -30,8 +31,10 @@ std::optional<std::vector<WordMark>> marksNamed(const std::string& name) {
 
 int print(const std::string& text) { return writeStandardOutput(text); }
 
-// The cards' pronunciation: none until a voice is at hand.
-Pronunciation cardPronunciation() { return {}; }
+// The cards' pronunciation, from the voice when there is one.
+Pronunciation cardPronunciation() {
+  return [](std::string_view word) { return Voice::shared().ipa(word); };
+}
 
 }  // namespace
 

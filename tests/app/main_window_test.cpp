@@ -72,7 +72,8 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
                                                   "Print Set&up...", "Print Pre&view...", "&Export as PDF...",
                                                   "&Print", "-", "E&xit"}));
   EXPECT_EQ(items(window->View_MI),
-            (QStringList{"&Title", "Tool &Bar", "&Status Bar", "-", "Stay &On Top ", "&Definitions"}));
+            (QStringList{"&Title", "Tool &Bar", "&Status Bar", "-", "Stay &On Top ", "&Definitions",
+                         "Sa&y Word"}));
   EXPECT_EQ(items(window->EditMenu),
             (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "Fin&d...",
                          "Find &Next", "Find Pre&vious", "-", "&Font...", "Use C&BT Font", "-", "&Mark Word",
@@ -115,6 +116,7 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
       {window->ViewStatusBar, "", "F4"},
       {window->ViewStayOnTop, "", "F5"},
       {window->ViewDefinitions, "Show the meaning of the word at the caret", "F8"},
+      {window->ViewSayWordCmd, "Say the word at the caret aloud", "Ctrl+Shift+Y"},
       {window->HelpAboutItem, "Show program information", "F1"},
   };
   for (const Row& r : rows) {

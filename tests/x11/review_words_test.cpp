@@ -5,7 +5,11 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 
+#include <QPushButton>
+
 #include "app/panels/definitions_panel.h"
+#include "app/panels/pronunciation.h"
+#include "core/speech/voice.h"
 #include "app/panels/word_review.h"
 #include "core/files/document_load.h"
 #include "core/sheets/word_marks.h"
@@ -20,6 +24,10 @@ class ReviewWordsTest : public DesktopTest {
  protected:
   void SetUp() override {
     QSettings().clear();
+    // No sound server and no sound card, whatever the machine has: the window must work on without.
+    for (const char* name : {"PULSE_SERVER", "ALSA_CONFIG_PATH"}) saved_.emplace_back(name, qgetenv(name));
+    qputenv("PULSE_SERVER", "unix:/nonexistent/tavelin-test");
+    qputenv("ALSA_CONFIG_PATH", "/nonexistent/tavelin-test");
     DesktopTest::SetUp();
     window->Definitions->setDictionary(openWordNet(std::string(TAVELIN_TEST_DATA) + "/wordnet"));
     window->Review->setScope(ReviewScope::NotWellKnown);
@@ -29,7 +37,11 @@ class ReviewWordsTest : public DesktopTest {
   void TearDown() override {
     DesktopTest::TearDown();
     QSettings().clear();
+    for (const auto& [name, value] : saved_)
+      if (value.isNull()) qunsetenv(name);
+      else qputenv(name, value);
   }
+  std::vector<std::pair<const char*, QByteArray>> saved_;
   // Every text the panel shows: its labels, its buttons and its entry.
   QString panelText() const {
     QStringList texts;
@@ -127,6 +139,31 @@ TEST_F(ReviewWordsTest, ArrowsMoveWithoutMarkingAndScopeSkipsWellKnownWords) {
   EXPECT_EQ(window->StatusBar->currentMessage(), "Reviewed 0 words: 0 known, 0 well known, 0 not yet.");
   EXPECT_EQ(window->Editor->document()->availableUndoSteps(), undoSteps);
   EXPECT_EQ(window->Editor->wordAt(window->Editor->SelectionStart()), "goose");
+}
+
+TEST_F(ReviewWordsTest, WithoutASoundDeviceSayIsDisabledWithTheReasonAndTheReviewGoesOn) {
+  QPushButton* say = window->Definitions->sayButton();
+  ASSERT_TRUE(waitUntil([&] { return !window->Pronouncer->whyNot().startsWith("Looking"); }));
+  EXPECT_FALSE(window->Pronouncer->canSay());
+  EXPECT_FALSE(say->isEnabled());
+  EXPECT_FALSE(window->ViewSayWordCmd->isEnabled());
+  EXPECT_FALSE(say->toolTip().isEmpty());
+  EXPECT_EQ(say->toolTip(), window->Pronouncer->whyNot());
+  if (Voice::shared().available())
+    EXPECT_EQ(say->toolTip(), "There is no sound device to say the word on.");
+
+  ASSERT_TRUE(pressKeysFor("F9", window->EditReviewWordsCmd));
+  ASSERT_TRUE(waitUntil([&] { return reviewHasFocus(); }));
+  // The pronunciation shows all the same, under the word.
+  if (Voice::shared().available())
+    EXPECT_EQ(window->Definitions->pronunciationLabel()->text(), QString::fromUtf8("/\xC9\x90" "b\xCB\x88" "e\xC9\xAA" "t/"));
+  pressKeys("p");
+  pressKeys("2");
+  EXPECT_TRUE(waitUntil([&] { return window->Editor->SelectedText() == "obdurate"; }));
+  pressKeys("Escape");
+  EXPECT_TRUE(waitUntil([&] { return window->StatusBar->currentMessage() ==
+                                     "Reviewed 1 word: 1 known, 0 well known, 0 not yet."; }))
+      << window->StatusBar->currentMessage().toStdString();
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "app/panels/definitions_panel.h"
 #include "app/common/translation.h"
+#include "app/panels/pronunciation.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
 
 #include <QLabel>
 #include <QMainWindow>
@@ -76,6 +80,25 @@ TDefinitionsPanel::TDefinitionsPanel(QWidget* parent) : QDockWidget(Texts::tr("D
   headword_->setContentsMargins(6, 6, 6, 0);
   headword_->hide();
   layout_->addWidget(headword_);
+  pronunciationRow_ = new QWidget(inside);
+  auto* row = new QHBoxLayout(pronunciationRow_);
+  row->setContentsMargins(6, 0, 6, 0);
+  ipa_ = new QLabel(pronunciationRow_);
+  ipa_->setObjectName("DefinitionsPronunciation");
+  ipa_->setTextFormat(Qt::PlainText);
+  ipa_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  ipa_->setAccessibleName(Texts::tr("Pronunciation"));
+  say_ = new QPushButton(Texts::tr("Sa&y"), pronunciationRow_);
+  say_->setObjectName("DefinitionsSay");
+  say_->setAccessibleName(Texts::tr("Say the word"));
+  say_->setFocusPolicy(Qt::TabFocus);
+  row->addWidget(ipa_, 1);
+  row->addWidget(say_);
+  pronunciationRow_->hide();
+  connect(say_, &QPushButton::clicked, this, [this] {
+    if (pronouncer_) pronouncer_->say(shown_);
+  });
+  layout_->addWidget(pronunciationRow_);
   view_ = new QTextBrowser(inside);
   view_->setObjectName("DefinitionsView");
   view_->setOpenLinks(false);
@@ -111,7 +134,29 @@ void TDefinitionsPanel::lookUpPending() {
   showNow(pending_);
 }
 
+void TDefinitionsPanel::setPronouncer(TPronouncer* pronouncer) {
+  pronouncer_ = pronouncer;
+  connect(pronouncer_, &TPronouncer::stateChanged, this, &TDefinitionsPanel::updateSayButton);
+  updateSayButton();
+}
+
+void TDefinitionsPanel::updateSayButton() {
+  const bool can = pronouncer_ && pronouncer_->canSay();
+  say_->setEnabled(can);
+  say_->setToolTip(can ? Texts::tr("Say the word (P in a review)") : pronouncer_ ? pronouncer_->whyNot() : QString());
+}
+
+void TDefinitionsPanel::showPronunciation(const QString& word) {
+  if (!pronouncer_ || word.isEmpty()) {
+    pronunciationRow_->hide();
+    return;
+  }
+  ipa_->setText(pronouncer_->ipa(word));
+  pronunciationRow_->show();
+}
+
 void TDefinitionsPanel::showNow(const QString& word) {
+  showPronunciation(word);
   view_->setHtml(definitionHtml(dictionary().lookUp(word.toStdString())));
   view_->show();
   shown_ = word;
@@ -124,6 +169,7 @@ void TDefinitionsPanel::clear() {
   shown_.clear();
   hasShown_ = false;
   view_->clear();
+  pronunciationRow_->hide();
 }
 
 void TDefinitionsPanel::beginReview(QWidget* bar) {
@@ -136,13 +182,17 @@ void TDefinitionsPanel::beginReview(QWidget* bar) {
 void TDefinitionsPanel::showReviewWord(const QString& word) {
   headword_->setText(word);
   headword_->show();
+  showPronunciation(word);
   // Hidden is not enough: the meaning is not in the panel at all until asked for.
   view_->clear();
   view_->hide();
   shown_ = word;
 }
 
-void TDefinitionsPanel::showMeaning() { showNow(shown_); }
+void TDefinitionsPanel::showMeaning() {
+  view_->setHtml(definitionHtml(dictionary().lookUp(shown_.toStdString())));
+  view_->show();
+}
 
 bool TDefinitionsPanel::meaningShown() const { return view_->isVisibleTo(this); }
 
@@ -150,6 +200,7 @@ void TDefinitionsPanel::endReview(const QString& summary, const QString& word) {
   if (reviewBar_) reviewBar_->hide();
   reviewBar_ = nullptr;
   headword_->hide();
+  pronunciationRow_->hide();
   view_->setHtml("<p>" + summary.toHtmlEscaped() + "</p>");
   view_->show();
   // The caret's word is taken as shown, so the summary stays until the caret moves on.

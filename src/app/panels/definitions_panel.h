@@ -9,11 +9,14 @@
 #include "core/definitions/wordnet.h"
 
 class QLabel;
+class QPushButton;
 class QMainWindow;
 class QTextBrowser;
 class QVBoxLayout;
 
 namespace tavelin {
+
+class TPronouncer;
 
 class TDefinitionsPanel : public QDockWidget {
   Q_OBJECT
@@ -22,6 +25,10 @@ class TDefinitionsPanel : public QDockWidget {
 
   // Tests give a database of their own; without one the system's is opened at the first lookup.
   void setDictionary(std::shared_ptr<const Dictionary> dictionary);
+  // The voice that gives each word's IPA under it and says it on request.
+  void setPronouncer(TPronouncer* pronouncer);
+  QPushButton* sayButton() const { return say_; }
+  QLabel* pronunciationLabel() const { return ipa_; }
   // The one the panel looks words up in, opened at the first call.
   const Dictionary& dictionary();
   // Shows `word` a moment later, so that the key or click that moved the caret
@@ -62,7 +69,14 @@ class TDefinitionsPanel : public QDockWidget {
  private:
   void lookUpPending();
 
+  void showPronunciation(const QString& word);
+  void updateSayButton();
+
   QLabel* headword_;
+  QWidget* pronunciationRow_;
+  QLabel* ipa_;
+  QPushButton* say_;
+  TPronouncer* pronouncer_ = nullptr;
   QVBoxLayout* layout_;
   QWidget* reviewBar_ = nullptr;
   QTextBrowser* view_;

@@ -41,6 +41,7 @@
 #include "app/panels/elided_panel.h"
 #include "app/panels/find_bar.h"
 #include "app/panels/export_flashcards.h"
+#include "app/panels/pronunciation.h"
 #include "app/panels/word_review.h"
 #include "app/document/document_bridge.h"
 #include "app/common/errors.h"
@@ -195,7 +196,16 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ViewDefinitions->setChecked(false);
     Definitions->saveState();
   });
+  Pronouncer = new TPronouncer(this);
+  Definitions->setPronouncer(Pronouncer);
+  auto sayState = [this] {
+    ViewSayWordCmd->setEnabled(Pronouncer->canSay());
+    ViewSayWordCmd->setToolTip(Pronouncer->canSay() ? ViewSayWordCmd->statusTip() : Pronouncer->whyNot());
+  };
+  connect(Pronouncer, &TPronouncer::stateChanged, this, sayState);
+  sayState();
   Review = new TWordReview(*Editor, *Definitions);
+  Review->say = [this](const QString& word) { Pronouncer->say(word); };
   connect(Review, &TWordReview::message, this, &TMainForm::ShowHint);
   connect(Editor, &TRichEdit::documentReplaced, this, [this] {
     Review->abandon();
@@ -342,6 +352,9 @@ void TMainForm::createActions() {
       make("ViewDefinitions", Texts::tr("&Definitions"), Texts::tr("Show the meaning of the word at the caret"),
            QKeySequence(Qt::Key_F8), -1, &TMainForm::ViewDefinitionsExecute);
   for (QAction* a : {ViewTitle, ViewToolBar, ViewStatusBar, ViewStayOnTop, ViewDefinitions}) a->setCheckable(true);
+  // Ctrl+Shift+S is Save As elsewhere; Ctrl+Shift+Y is no common command's.
+  ViewSayWordCmd = make("ViewSayWordCmd", Texts::tr("Sa&y Word"), Texts::tr("Say the word at the caret aloud"),
+                        QKeySequence("Ctrl+Shift+Y"), -1, &TMainForm::ViewSayWord);
   ViewTitle->setChecked(true);
   ViewToolBar->setChecked(true);
   ViewStatusBar->setChecked(true);
@@ -406,7 +419,7 @@ void TMainForm::createMenus() {
   View_MI->setObjectName("View_MI");
   View_MI->addActions({ViewTitle, ViewToolBar, ViewStatusBar});
   View_MI->addSeparator()->setObjectName("N3");
-  View_MI->addActions({ViewStayOnTop, ViewDefinitions});
+  View_MI->addActions({ViewStayOnTop, ViewDefinitions, ViewSayWordCmd});
 
   EditMenu = bar->addMenu(Texts::tr("&Edit"));
   EditMenu->setObjectName("EditMenu");
@@ -1062,7 +1075,7 @@ void TMainForm::FileExportWords() {
 }
 
 void TMainForm::FileExportFlashcards() {
-  exportFlashcards(this, *Editor->document(), Definitions->dictionary(), {});
+  exportFlashcards(this, *Editor->document(), Definitions->dictionary(), Pronouncer->pronunciation());
 }
 
 void TMainForm::FileNewSheetFromUnmarked() {
@@ -1315,6 +1328,10 @@ void TMainForm::ViewDefinitionsExecute() {
   Definitions->setVisible(ViewDefinitions->isChecked());
   followCaret();
   Definitions->saveState();
+}
+
+void TMainForm::ViewSayWord() {
+  Pronouncer->say(Review->active() ? Definitions->shownWord() : Editor->wordAt(Editor->SelectionStart()));
 }
 
 void TMainForm::followCaret() {

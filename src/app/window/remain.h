@@ -35,6 +35,7 @@ class TFileDialog;
 class TFindBar;
 class TRecentSheets;
 class TWordReview;
+class TPronouncer;
 
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
@@ -113,6 +114,8 @@ class TMainForm : public QMainWindow {
   TWordReview* Review = nullptr;
   QAction* EditReviewWordsCmd = nullptr;
   QAction* FileExportFlashcardsCmd = nullptr;
+  QAction* ViewSayWordCmd = nullptr;
+  TPronouncer* Pronouncer = nullptr;
   QAction *miEditFont, *HelpAboutItem;
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
@@ -147,6 +150,7 @@ class TMainForm : public QMainWindow {
   void ViewStatusBarExecute();
   void ViewStayOnTopExecute();
   void ViewDefinitionsExecute();
+  void ViewSayWord();
   void ActionList_EditUpdate();
   void refreshPasteState();
 
