@@ -149,14 +149,17 @@ TEST_F(ReviewWordsTest, WithoutASoundDeviceSayIsDisabledWithTheReasonAndTheRevie
   EXPECT_FALSE(window->ViewSayWordCmd->isEnabled());
   EXPECT_FALSE(say->toolTip().isEmpty());
   EXPECT_EQ(say->toolTip(), window->Pronouncer->whyNot());
-  if (Voice::shared().available())
+  if (Voice::shared().available()) {
     EXPECT_EQ(say->toolTip(), "There is no sound device to say the word on.");
+  }
 
   ASSERT_TRUE(pressKeysFor("F9", window->EditReviewWordsCmd));
   ASSERT_TRUE(waitUntil([&] { return reviewHasFocus(); }));
   // The pronunciation shows all the same, under the word.
-  if (Voice::shared().available())
-    EXPECT_EQ(window->Definitions->pronunciationLabel()->text(), QString::fromUtf8("/\xC9\x90" "b\xCB\x88" "e\xC9\xAA" "t/"));
+  if (Voice::shared().available()) {
+    EXPECT_EQ(window->Definitions->pronunciationLabel()->text(),
+              QString::fromUtf8("/\xC9\x90" "b\xCB\x88" "e\xC9\xAA" "t/"));
+  }
   pressKeys("p");
   pressKeys("2");
   EXPECT_TRUE(waitUntil([&] { return window->Editor->SelectedText() == "obdurate"; }));

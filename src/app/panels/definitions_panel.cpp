@@ -7,6 +7,9 @@
 
 #include <QLabel>
 #include <QMainWindow>
+
+#include <algorithm>
+#include <cmath>
 #include <QSettings>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -33,7 +36,28 @@ const char* partOfSpeechName(const std::string& name) {
 
 }  // namespace
 
-QString definitionHtml(const WordDefinition& d) {
+double contrastRatio(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor quietTextColor(const QPalette& palette) {
+  const QColor text = palette.color(QPalette::Text), base = palette.color(QPalette::Base);
+  // From a third of the way to the base back toward the text, until it reads well enough.
+  for (double towardBase = 0.35; towardBase > 0; towardBase -= 0.05) {
+    const auto mix = [&](double t, double b) { return t + (b - t) * towardBase; };
+    const QColor c = QColor::fromRgbF(float(mix(text.redF(), base.redF())), float(mix(text.greenF(), base.greenF())),
+                                      float(mix(text.blueF(), base.blueF())));
+    if (contrastRatio(c, base) >= 4.5) return c;
+  }
+  return text;
+}
+
+QString definitionHtml(const WordDefinition& d, const QPalette& palette) {
   // The command line says the same in English (notInstalledText, noEntryText).
   if (d.status == LookupStatus::NotInstalled)
     return "<p>" +
@@ -44,9 +68,14 @@ QString definitionHtml(const WordDefinition& d) {
   if (d.status == LookupStatus::NoEntry)
     return "<p>" + Texts::tr("No entry for '%1'.").arg(QString::fromStdString(d.word)).toHtmlEscaped() + "</p>";
   QString html = "<h2>" + text(d.baseForm) + "</h2>";
+  const std::string* heading = &d.baseForm;
   for (const WordPart& part : d.parts) {
+    // Each further base form under its own heading ("found", then "find").
+    if (part.lemma != *heading) {
+      heading = &part.lemma;
+      html += "<h2>" + text(part.lemma) + "</h2>";
+    }
     html += "<h3><i>" + Texts::tr(partOfSpeechName(part.partOfSpeech)).toHtmlEscaped() + "</i>";
-    if (part.lemma != d.baseForm) html += " (" + text(part.lemma) + ")";
     html += "</h3><ol>";
     for (const WordSense& sense : part.senses) {
       html += "<li>" + text(sense.gloss);
@@ -54,7 +83,8 @@ QString definitionHtml(const WordDefinition& d) {
       if (!sense.synonyms.empty()) {
         QStringList synonyms;
         for (const std::string& s : sense.synonyms) synonyms << text(s);
-        html += "<br><span style=\"color:#555\">" + Texts::tr("Synonyms: %1").arg(synonyms.join(", ")) + "</span>";
+        html += "<br><span style=\"color:" + quietTextColor(palette).name() + "\">" +
+                Texts::tr("Synonyms: %1").arg(synonyms.join(", ")) + "</span>";
       }
       html += "</li>";
     }
@@ -106,6 +136,8 @@ TDefinitionsPanel::TDefinitionsPanel(QWidget* parent) : QDockWidget(Texts::tr("D
   view_->setAccessibleName(Texts::tr("Definitions"));
   view_->setAccessibleDescription(Texts::tr("The meaning of the word at the caret"));
   layout_->addWidget(view_, 1);
+  // While the meaning is hidden, the space below the review's buttons stays empty.
+  layout_->addStretch(0);
   setWidget(inside);
   timer_.setSingleShot(true);
   timer_.setInterval(kFollowDelayMs);
@@ -157,7 +189,7 @@ void TDefinitionsPanel::showPronunciation(const QString& word) {
 
 void TDefinitionsPanel::showNow(const QString& word) {
   showPronunciation(word);
-  view_->setHtml(definitionHtml(dictionary().lookUp(word.toStdString())));
+  view_->setHtml(definitionHtml(dictionary().lookUp(word.toStdString()), view_->palette()));
   view_->show();
   shown_ = word;
   hasShown_ = true;
@@ -175,7 +207,8 @@ void TDefinitionsPanel::clear() {
 void TDefinitionsPanel::beginReview(QWidget* bar) {
   timer_.stop();
   reviewBar_ = bar;
-  if (layout_->indexOf(bar) < 0) layout_->insertWidget(1, bar);
+  // Under the word and its pronunciation, above the meaning.
+  if (layout_->indexOf(bar) < 0) layout_->insertWidget(layout_->indexOf(pronunciationRow_) + 1, bar);
   bar->show();
 }
 
@@ -190,7 +223,7 @@ void TDefinitionsPanel::showReviewWord(const QString& word) {
 }
 
 void TDefinitionsPanel::showMeaning() {
-  view_->setHtml(definitionHtml(dictionary().lookUp(shown_.toStdString())));
+  view_->setHtml(definitionHtml(dictionary().lookUp(shown_.toStdString()), view_->palette()));
   view_->show();
 }
 

@@ -2,7 +2,9 @@
 // system's WordNet, docked at the right of the main window.
 #pragma once
 
+#include <QColor>
 #include <QDockWidget>
+#include <QPalette>
 #include <QTimer>
 #include <memory>
 
@@ -87,7 +89,13 @@ class TDefinitionsPanel : public QDockWidget {
   std::shared_ptr<const Dictionary> dictionary_;
 };
 
-// The entry as the panel shows it: rich text with every database text escaped.
-QString definitionHtml(const WordDefinition& definition);
+// The entry as the panel shows it: rich text with every database text escaped,
+// the synonyms in a quieter colour of `palette` that still reads at 4.5:1.
+QString definitionHtml(const WordDefinition& definition, const QPalette& palette = QPalette());
+
+// The contrast of two colours by the WCAG formula, from 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+// Between the palette's text and base colours, as far from the text as 4.5:1 allows.
+QColor quietTextColor(const QPalette& palette);
 
 }  // namespace tavelin

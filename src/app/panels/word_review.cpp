@@ -169,6 +169,12 @@ void TWordReview::showPlace(std::optional<ReviewPlace> place) {
   place_ = place;
   last_ = place;
   editor_.SetSelection(span->start, span->length);
+  // The focus is in the panel, where the editor shows no selection: the word is highlighted as well.
+  QTextEdit::ExtraSelection highlight;
+  highlight.cursor = editor_.textCursor();
+  highlight.format.setBackground(editor_.palette().brush(QPalette::Active, QPalette::Highlight));
+  highlight.format.setForeground(editor_.palette().brush(QPalette::Active, QPalette::HighlightedText));
+  editor_.setExtraSelections({highlight});
   const QString word = span->text;
   panel_.showReviewWord(word);
   showMeaning_->show();
@@ -214,6 +220,7 @@ QString TWordReview::summary() const {
 void TWordReview::end() {
   if (!place_) return;
   place_.reset();
+  editor_.setExtraSelections({});
   QString word;
   if (const std::optional<Span> span = last_ ? spanOf(*last_) : std::nullopt) {
     editor_.SetSelection(span->start, 0);
@@ -228,6 +235,7 @@ void TWordReview::end() {
 void TWordReview::abandon() {
   if (!place_) return;
   place_.reset();
+  editor_.setExtraSelections({});
   last_.reset();
   panel_.endReview({}, {});
 }
