@@ -239,7 +239,9 @@ TEST(WordNet, EveryBaseFormAndSpellingOfTheSystemDatabase) {
   for (const auto& r : rows) {
     const tavelin::WordDefinition d = wn->lookUp(r.word);
     EXPECT_EQ(shape(d), r.shape) << r.word;
-    if (!d.parts.empty()) EXPECT_EQ(d.baseForm, d.parts.front().lemma) << r.word;
+    if (!d.parts.empty()) {
+      EXPECT_EQ(d.baseForm, d.parts.front().lemma) << r.word;
+    }
   }
   // The plain text shows each further base form under its own heading line.
   const std::string found = tavelin::definitionText(wn->lookUp("found"));

@@ -2,6 +2,10 @@
 // their meanings and pronunciations, as a file a flashcard program imports.
 #pragma once
 
+#include <QString>
+#include <optional>
+#include <vector>
+
 #include "core/cards/flashcards.h"
 
 class QTextDocument;
@@ -9,8 +13,18 @@ class QWidget;
 
 namespace tavelin {
 
-// Asks for the marks and the file, then writes it; throws UserError when it cannot.
-void exportFlashcards(QWidget* parent, const QTextDocument& document, const Dictionary& dictionary,
-                      const Pronunciation& pronounce);
+struct FlashcardExport {
+  std::vector<WordMark> marks;
+  QString fileName;
+};
+
+// Asks for the marks and the file, and before writing onto a file that exists
+// (the edited document's own, `documentFile`, with No the default); nothing
+// when the learner cancels.
+std::optional<FlashcardExport> askFlashcardExport(QWidget* parent, const QString& documentFile);
+
+// Writes the cards of the chosen words whole; throws UserError when it cannot.
+void writeFlashcards(const FlashcardExport& target, const QTextDocument& document, const Dictionary& dictionary,
+                     const Pronunciation& pronounce);
 
 }  // namespace tavelin

@@ -1075,7 +1075,11 @@ void TMainForm::FileExportWords() {
 }
 
 void TMainForm::FileExportFlashcards() {
-  exportFlashcards(this, *Editor->document(), Definitions->dictionary(), Pronouncer->pronunciation());
+  const auto target = askFlashcardExport(this, FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName);
+  if (!target) return;
+  recovery_->keepThen([this, target] {
+    run([&] { writeFlashcards(*target, *Editor->document(), Definitions->dictionary(), Pronouncer->pronunciation()); });
+  });
 }
 
 void TMainForm::FileNewSheetFromUnmarked() {
