@@ -23,7 +23,9 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TAVELIN_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Text needs a font; the system's fixed-pitch face comes from it too. Qt's own
 # texts (file dialogs, buttons) in the learner's language come from qt6-translations-l10n.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, wordnet-base, qt6-translations-l10n")
+# The voice and the sound output are loaded when present.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-dejavu-core, wordnet-base, qt6-translations-l10n, libespeak-ng1, espeak-ng-data, libpcaudio0")
 # Tavelin takes XWayland where a Wayland session offers it; natively on Wayland
 # (QT_QPA_PLATFORM=wayland, or a session without X) it needs Qt's Wayland platform.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")

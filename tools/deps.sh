@@ -6,15 +6,16 @@ need=(cmake g++ make pkg-config
       qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libxcb1-dev libgl-dev fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
       libicu-dev
-      wordnet-base)
+      wordnet-base libespeak-ng-dev espeak-ng-data libpcaudio-dev)
 case "${1:-}" in
   # The package test: dpkg-dev and file build the .deb, lintian and the validators
   # check it, its desktop entry, metadata and manual pages, xvfb and xdotool start it.
   # The real-X tests run the program on xvfb with the openbox window manager,
   # the Wayland tests natively on a headless weston.
+  # espeak-ng's own command is what the pronunciation test measures against.
   test) need+=(pandoc poppler-utils fonts-wqy-zenhei
                dpkg-dev file desktop-file-utils appstream man-db xvfb xauth xdotool
-               openbox x11-utils weston qt6-wayland lintian) ;;
+               openbox x11-utils weston qt6-wayland lintian espeak-ng) ;;
   fuzz) need+=(clang libclang-rt-14-dev) ;;
 esac
 

@@ -914,6 +914,158 @@ tavelin-sheet 无需显示器即可制作学习表。
         <source>&amp;Fit Rows to Width</source>
         <translation>整行适应宽度(&amp;F)</translation>
     </message>
+    <message>
+        <source>Pronunciation</source>
+        <translation>发音</translation>
+    </message>
+    <message>
+        <source>Sa&amp;y</source>
+        <translation>朗读(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>Say the word</source>
+        <translation>朗读单词</translation>
+    </message>
+    <message>
+        <source>Say the word (P in a review)</source>
+        <translation>朗读单词(复习时按 P)</translation>
+    </message>
+    <message>
+        <source>Export Flashcards</source>
+        <translation>导出抽认卡</translation>
+    </message>
+    <message>
+        <source>Unmarked and known</source>
+        <translation>未标记和已认识</translation>
+    </message>
+    <message>
+        <source>Unmarked only</source>
+        <translation>仅未标记</translation>
+    </message>
+    <message>
+        <source>All words</source>
+        <translation>所有单词</translation>
+    </message>
+    <message>
+        <source>Review Words</source>
+        <translation>复习单词</translation>
+    </message>
+    <message>
+        <source>&amp;Show meaning (Space)</source>
+        <translation>显示释义(空格)(&amp;S)</translation>
+    </message>
+    <message>
+        <source>Show meaning</source>
+        <translation>显示释义</translation>
+    </message>
+    <message>
+        <source>&amp;1 Not yet</source>
+        <translation>&amp;1 还不会</translation>
+    </message>
+    <message>
+        <source>Not yet: leave unmarked</source>
+        <translation>还不会：保持未标记</translation>
+    </message>
+    <message>
+        <source>&amp;2 Known</source>
+        <translation>&amp;2 认识</translation>
+    </message>
+    <message>
+        <source>Known: mark silver</source>
+        <translation>认识：标为银色</translation>
+    </message>
+    <message>
+        <source>&amp;3 Well known</source>
+        <translation>&amp;3 熟悉</translation>
+    </message>
+    <message>
+        <source>Well known: mark blue</source>
+        <translation>熟悉：标为蓝色</translation>
+    </message>
+    <message>
+        <source>&amp;Back (Left)</source>
+        <translation>上一个(左)(&amp;B)</translation>
+    </message>
+    <message>
+        <source>Previous word</source>
+        <translation>上一个单词</translation>
+    </message>
+    <message>
+        <source>&amp;Next (Right)</source>
+        <translation>下一个(右)(&amp;N)</translation>
+    </message>
+    <message>
+        <source>Next word</source>
+        <translation>下一个单词</translation>
+    </message>
+    <message>
+        <source>S&amp;top (Esc)</source>
+        <translation>停止(Esc)(&amp;T)</translation>
+    </message>
+    <message>
+        <source>End the review</source>
+        <translation>结束复习</translation>
+    </message>
+    <message>
+        <source>Words to review</source>
+        <translation>要复习的单词</translation>
+    </message>
+    <message>
+        <source>Say each word</source>
+        <translation>朗读每个单词</translation>
+    </message>
+    <message>
+        <source>No words to review: every word is past the chosen marks.</source>
+        <translation>没有要复习的单词：所有单词都不在所选的标记之内。</translation>
+    </message>
+    <message>
+        <source>This document has no words to review.</source>
+        <translation>此文档没有可复习的单词。</translation>
+    </message>
+    <message>
+        <source>Reviewed 1 word: %2 known, %3 well known, %4 not yet.</source>
+        <translation>复习了 1 个单词：认识 %2 个，熟悉 %3 个，还不会 %4 个。</translation>
+    </message>
+    <message>
+        <source>Reviewed %1 words: %2 known, %3 well known, %4 not yet.</source>
+        <translation>复习了 %1 个单词：认识 %2 个，熟悉 %3 个，还不会 %4 个。</translation>
+    </message>
+    <message>
+        <source>There is no sound device to say the word on.</source>
+        <translation>没有可用于朗读单词的声音设备。</translation>
+    </message>
+    <message>
+        <source>The speech library is not installed; install the packages %1 to hear words.</source>
+        <translation>语音库尚未安装;请安装软件包 %1 以收听单词。</translation>
+    </message>
+    <message>
+        <source>The sound library is not installed; install the package libpcaudio0 to hear words.</source>
+        <translation>声音库尚未安装;请安装软件包 libpcaudio0 以收听单词。</translation>
+    </message>
+    <message>
+        <source>Looking for a voice and a sound device...</source>
+        <translation>正在查找语音和声音设备...</translation>
+    </message>
+    <message>
+        <source>Sa&amp;y Word</source>
+        <translation>朗读单词(&amp;Y)</translation>
+    </message>
+    <message>
+        <source>Say the word at the caret aloud</source>
+        <translation>朗读光标处的单词</translation>
+    </message>
+    <message>
+        <source>Export F&amp;lashcards...</source>
+        <translation>导出抽认卡(&amp;L)...</translation>
+    </message>
+    <message>
+        <source>Review &amp;Words</source>
+        <translation>复习单词(&amp;W)</translation>
+    </message>
+    <message>
+        <source>Test yourself on the words with their meaning hidden</source>
+        <translation>隐藏释义，测试自己对单词的掌握</translation>
+    </message>
 </context>
 <context>
     <name>tavelin-sheet</name>
@@ -942,44 +1094,6 @@ tavelin-sheet 无需显示器即可制作学习表。
         <translation>此 tavelin-sheet 构建时未包含 PDF 输出功能</translation>
     </message>
     <message>
-        <source>Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST
-       tavelin-sheet -o SHEET --face NAME WORDLIST
-       tavelin-sheet --text [--dropped] FILE
-       tavelin-sheet --stats FILE
-       tavelin-sheet --words MARK [--unique] FILE
-       tavelin-sheet --define WORD
-
-Turns WORDLIST, a text file with one word per line, into a study sheet:
-four words to a row in columns of 20 characters, rows labelled 001, 050,
-100, 150, 200, 201, 250 and so on.
-
-Without -o the sheet&apos;s rows go to standard output as UTF-8, one per line.
-
-  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)
-                 instead; an existing SHEET.rtf stays whole until the new
-                 one is, and keeps its other names, owner, group, mode,
-                 ACLs and attributes; it may not be WORDLIST itself
-</source>
-        <translation>用法：tavelin-sheet [-o 学习表.rtf] 单词表
-      tavelin-sheet -o 学习表 --face 字体名 单词表
-      tavelin-sheet --text [--dropped] 文件
-      tavelin-sheet --stats 文件
-      tavelin-sheet --words 标记 [--unique] 文件
-      tavelin-sheet --define 单词
-
-把“单词表”（每行一个单词的文本文件）变成学习表：每行四个单词，
-每栏 20 个字符，各行依次标为 001、050、100、150、200、201、250，
-依此类推。
-
-不带 -o 时，学习表的各行以 UTF-8 写到标准输出，每行一个。
-
-  -o 学习表.rtf  改为把学习表写成 RTF 文档（粗体、12 磅、黑色）；
-                 已有的“学习表.rtf”在新文件写完之前保持完整，并保留
-                 它的其他名称、所有者、组、权限、ACL 和扩展属性；
-                 它不能就是“单词表”本身
-</translation>
-    </message>
-    <message>
         <source>  -o SHEET.pdf   write the sheet as a PDF, as File &gt; Export as PDF does: A4
                  or Letter by the locale, the list&apos;s name and the page
                  number at the foot of every page; needs no display. Its
@@ -990,66 +1104,6 @@ Without -o the sheet&apos;s rows go to standard output as UTF-8, one per line.
                  设置用 A4 或 Letter 纸张，每页页脚印有单词表的名称和
                  页码；无需显示器。各栏对齐：所用字体是 Tavelin 为
                  CBT（F6）显示的等宽字体
-</translation>
-    </message>
-    <message>
-        <source>  --face NAME    with -o: set the sheet in the face NAME instead
-  --text FILE    print the text of FILE as Tavelin opens it as a document:
-                 RTF by its content, else plain text; UTF-8, one line per
-                 paragraph, a line break inside a paragraph as a line end,
-                 tabs as tabs. A word list prints as the text it holds.
-  --dropped      with --text: print instead what FILE holds that Tavelin
-                 does not keep, a kind and a count on each line, tab-
-                 separated: pictures, objects, shapes, tables,
-                 headers-footers, links (only kinds it holds)
-  --stats FILE   print the counts of FILE&apos;s words by mark, a name and a
-                 number on each line, tab-separated: unmarked, known,
-                 well-known, other, and words (all of them)
-  --words MARK FILE
-                 print FILE&apos;s words of one MARK (unmarked, known,
-                 well-known, other or all) as UTF-8, one per line, in
-                 document order
-  --unique       with --words: leave out repeated words
-                 FILE is any document Tavelin opens: RTF, else plain text.
-                 Black words are unmarked, silver known, blue well known;
-                 a sheet&apos;s row numbers are not words.
-  --define WORD  print WORD&apos;s senses from WordNet: its base form, then for
-                 each part of speech the numbered senses with examples and
-                 synonyms (needs Debian&apos;s wordnet-base package)
-  -h, --help     show this help
-      --version  show the version
-
-Exit status: 0 on success, 1 when a file cannot be read or written or is
-no text document (binary), 2 for wrong usage.
-</source>
-        <translation>  --face 字体名  与 -o 一起用：改用“字体名”这一字体排版学习表
-  --text 文件    按 Tavelin 把“文件”作为文档打开的方式打印其文本：RTF
-                 按内容识别，否则视为纯文本；以 UTF-8 输出，每个段落
-                 一行，段落内的换行作为行尾，制表符原样输出。单词表
-                 打印为其中的文本。
-  --dropped      与 --text 一起用：改为打印“文件”中 Tavelin 不保留的
-                 内容，每行一个种类和一个数目，以制表符分隔：
-                 pictures、objects、shapes、tables、headers-footers、
-                 links（只列出其中有的种类）
-  --stats 文件   按标记打印“文件”中单词的数目，每行一个名称和一个数字，
-                 以制表符分隔：unmarked、known、well-known、other，
-                 以及 words（全部单词）
-  --words 标记 文件
-                 以 UTF-8 按文档顺序打印“文件”中带某一“标记”的单词
-                 （unmarked、known、well-known、other 或 all），每行
-                 一个
-  --unique       与 --words 一起用：略去重复的单词
-                 “文件”可以是 Tavelin 能打开的任何文档：RTF，否则为
-                 纯文本。黑色单词为未标记，银色为认识，蓝色为熟悉；
-                 学习表的行号不算单词。
-  --define 单词  打印 WordNet 中“单词”的释义：先是它的原形，然后按
-                 词性列出带编号的义项、例句和同义词（需要 Debian 的
-                 wordnet-base 软件包）
-  -h, --help     显示本帮助
-      --version  显示版本
-
-退出状态：成功时为 0；文件无法读取或写入，或不是文本文档（二进制）
-时为 1；用法错误时为 2。
 </translation>
     </message>
     <message>
@@ -1167,6 +1221,168 @@ no text document (binary), 2 for wrong usage.
     <message>
         <source>Not a text document</source>
         <translation>不是文本文档</translation>
+    </message>
+    <message>
+        <source>only one of --ipa and --say, once</source>
+        <translation>--ipa 和 --say 只能用其中一个，且只能用一次</translation>
+    </message>
+    <message>
+        <source>option %1 needs a word</source>
+        <translation>选项 %1 需要一个单词</translation>
+    </message>
+    <message>
+        <source>option %1 takes one word</source>
+        <translation>选项 %1 只接受一个单词</translation>
+    </message>
+    <message>
+        <source>no word to transcribe</source>
+        <translation>没有要注音的单词</translation>
+    </message>
+    <message>
+        <source>no word to say</source>
+        <translation>没有要朗读的单词</translation>
+    </message>
+    <message>
+        <source>option -o goes with --say</source>
+        <translation>选项 -o 要与 --say 一起用</translation>
+    </message>
+    <message>
+        <source>option --say needs -o FILE.wav</source>
+        <translation>选项 --say 需要 -o 文件.wav</translation>
+    </message>
+    <message>
+        <source>the voice gave no sound for &apos;%1&apos;</source>
+        <translation>语音没有为“%1”发出声音</translation>
+    </message>
+    <message>
+        <source>Usage: tavelin-sheet [-o SHEET.rtf] WORDLIST
+       tavelin-sheet -o SHEET --face NAME WORDLIST
+       tavelin-sheet --text [--dropped] FILE
+       tavelin-sheet --stats FILE
+       tavelin-sheet --words MARK [--unique] FILE
+       tavelin-sheet --cards MARK FILE
+       tavelin-sheet --define WORD
+       tavelin-sheet --ipa WORD
+       tavelin-sheet --say WORD -o FILE.wav
+
+Turns WORDLIST, a text file with one word per line, into a study sheet:
+four words to a row in columns of 20 characters, rows labelled 001, 050,
+100, 150, 200, 201, 250 and so on.
+
+Without -o the sheet&apos;s rows go to standard output as UTF-8, one per line.
+
+  -o SHEET.rtf   write the sheet as an RTF document (bold, 12 point, black)
+                 instead; an existing SHEET.rtf stays whole until the new
+                 one is, and keeps its other names, owner, group, mode,
+                 ACLs and attributes; it may not be WORDLIST itself
+</source>
+        <translation>用法：tavelin-sheet [-o 学习表.rtf] 单词表
+      tavelin-sheet -o 学习表 --face 字体名 单词表
+      tavelin-sheet --text [--dropped] 文件
+      tavelin-sheet --stats 文件
+      tavelin-sheet --words 标记 [--unique] 文件
+      tavelin-sheet --cards 标记 文件
+      tavelin-sheet --define 单词
+      tavelin-sheet --ipa 单词
+      tavelin-sheet --say 单词 -o 文件.wav
+
+把“单词表”（每行一个单词的文本文件）变成学习表：每行四个单词，
+每栏 20 个字符，各行依次标为 001、050、100、150、200、201、250，
+依此类推。
+
+不带 -o 时，学习表的各行以 UTF-8 写到标准输出，每行一个。
+
+  -o 学习表.rtf  改为把学习表写成 RTF 文档（粗体、12 磅、黑色）；
+                 已有的“学习表.rtf”在新文件写完之前保持完整，并保留
+                 它的其他名称、所有者、组、权限、ACL 和扩展属性；
+                 它不能就是“单词表”本身
+</translation>
+    </message>
+    <message>
+        <source>  --face NAME    with -o: set the sheet in the face NAME instead
+  --text FILE    print the text of FILE as Tavelin opens it as a document:
+                 RTF by its content, else plain text; UTF-8, one line per
+                 paragraph, a line break inside a paragraph as a line end,
+                 tabs as tabs. A word list prints as the text it holds.
+  --dropped      with --text: print instead what FILE holds that Tavelin
+                 does not keep, a kind and a count on each line, tab-
+                 separated: pictures, objects, shapes, tables,
+                 headers-footers, links (only kinds it holds)
+  --stats FILE   print the counts of FILE&apos;s words by mark, a name and a
+                 number on each line, tab-separated: unmarked, known,
+                 well-known, other, and words (all of them)
+  --words MARK FILE
+                 print FILE&apos;s words of one MARK (unmarked, known,
+                 well-known, other or all) as UTF-8, one per line, in
+                 document order
+  --unique       with --words: leave out repeated words
+  --cards MARK FILE
+                 print flashcards of FILE&apos;s words of one MARK for Anki&apos;s
+                 text import: header lines, then per word its meaning
+                 from WordNet as HTML, its pronunciation and the tags
+                 tavelin and the mark, tab-separated; repeats left out
+                 FILE is any document Tavelin opens: RTF, else plain text.
+                 Black words are unmarked, silver known, blue well known;
+                 a sheet&apos;s row numbers are not words.
+  --define WORD  print WORD&apos;s senses from WordNet: its base form, then for
+                 each part of speech the numbered senses with examples and
+                 synonyms (needs Debian&apos;s wordnet-base package)
+  --ipa WORD     print WORD&apos;s pronunciation in the IPA of American English
+  --say WORD -o FILE.wav
+                 write WORD spoken as a WAV file (16-bit PCM, one channel);
+                 both need Debian&apos;s libespeak-ng1 and espeak-ng-data
+  -h, --help     show this help
+      --version  show the version
+
+Exit status: 0 on success, 1 when a file cannot be read or written or is
+no text document (binary), 2 for wrong usage.
+</source>
+        <translation>  --face 字体名  与 -o 一起用：改用“字体名”这一字体排版学习表
+  --text 文件    按 Tavelin 把“文件”作为文档打开的方式打印其文本：RTF
+                 按内容识别，否则视为纯文本；以 UTF-8 输出，每个段落
+                 一行，段落内的换行作为行尾，制表符原样输出。单词表
+                 打印为其中的文本。
+  --dropped      与 --text 一起用：改为打印“文件”中 Tavelin 不保留的
+                 内容，每行一个种类和一个数目，以制表符分隔：
+                 pictures、objects、shapes、tables、headers-footers、
+                 links（只列出其中有的种类）
+  --stats 文件   按标记打印“文件”中单词的数目，每行一个名称和一个数字，
+                 以制表符分隔：unmarked、known、well-known、other，
+                 以及 words（全部单词）
+  --words 标记 文件
+                 以 UTF-8 按文档顺序打印“文件”中带某一“标记”的单词
+                 （unmarked、known、well-known、other 或 all），每行
+                 一个
+  --unique       与 --words 一起用：略去重复的单词
+  --cards 标记 文件
+                 为 Anki 的文本导入打印“文件”中带某一“标记”的单词的
+                 抽认卡：先是几行文件头，然后每个单词一行：它在 WordNet
+                 中的释义（HTML）、它的发音，以及标签 tavelin 和标记，
+                 以制表符分隔；重复的单词略去
+                 “文件”可以是 Tavelin 能打开的任何文档：RTF，否则为
+                 纯文本。黑色单词为未标记，银色为认识，蓝色为熟悉；
+                 学习表的行号不算单词。
+  --define 单词  打印 WordNet 中“单词”的释义：先是它的原形，然后按
+                 词性列出带编号的义项、例句和同义词（需要 Debian 的
+                 wordnet-base 软件包）
+  --ipa 单词     以美式英语的国际音标打印“单词”的发音
+  --say 单词 -o 文件.wav
+                 把“单词”的读音写成 WAV 文件（16 位 PCM，单声道）；
+                 这两项都需要 Debian 的 libespeak-ng1 和 espeak-ng-data
+  -h, --help     显示本帮助
+      --version  显示版本
+
+退出状态：成功时为 0；文件无法读取或写入，或不是文本文档（二进制）
+时为 1；用法错误时为 2。
+</translation>
+    </message>
+    <message>
+        <source>only one of --cards, --stats and --words, once</source>
+        <translation>--cards、--stats 和 --words 只能用其中一个，且只能用一次</translation>
+    </message>
+    <message>
+        <source>option --cards needs a mark and a file</source>
+        <translation>选项 --cards 需要一个标记和一个文件</translation>
     </message>
 </context>
 </TS>

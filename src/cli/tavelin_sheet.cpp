@@ -11,6 +11,7 @@
 #include "cli/define_command.h"
 #include "cli/sheet_pdf.h"
 #include "cli/sheet_texts.h"
+#include "cli/speech_commands.h"
 #include "cli/text_command.h"
 #include "cli/word_commands.h"
 #include "core/files/file_read.h"
@@ -43,7 +44,10 @@ constexpr const char* kUsage = QT_TRANSLATE_NOOP("tavelin-sheet",
     "       tavelin-sheet --text [--dropped] FILE\n"
     "       tavelin-sheet --stats FILE\n"
     "       tavelin-sheet --words MARK [--unique] FILE\n"
+    "       tavelin-sheet --cards MARK FILE\n"
     "       tavelin-sheet --define WORD\n"
+    "       tavelin-sheet --ipa WORD\n"
+    "       tavelin-sheet --say WORD -o FILE.wav\n"
     "\n"
     "Turns WORDLIST, a text file with one word per line, into a study sheet:\n"
     "four words to a row in columns of 20 characters, rows labelled 001, 050,\n"
@@ -79,12 +83,21 @@ constexpr const char* kUsageRest = QT_TRANSLATE_NOOP("tavelin-sheet",
     "                 well-known, other or all) as UTF-8, one per line, in\n"
     "                 document order\n"
     "  --unique       with --words: leave out repeated words\n"
+    "  --cards MARK FILE\n"
+    "                 print flashcards of FILE's words of one MARK for Anki's\n"
+    "                 text import: header lines, then per word its meaning\n"
+    "                 from WordNet as HTML, its pronunciation and the tags\n"
+    "                 tavelin and the mark, tab-separated; repeats left out\n"
     "                 FILE is any document Tavelin opens: RTF, else plain text.\n"
     "                 Black words are unmarked, silver known, blue well known;\n"
     "                 a sheet's row numbers are not words.\n"
     "  --define WORD  print WORD's senses from WordNet: its base form, then for\n"
     "                 each part of speech the numbered senses with examples and\n"
     "                 synonyms (needs Debian's wordnet-base package)\n"
+    "  --ipa WORD     print WORD's pronunciation in the IPA of American English\n"
+    "  --say WORD -o FILE.wav\n"
+    "                 write WORD spoken as a WAV file (16-bit PCM, one channel);\n"
+    "                 both need Debian's libespeak-ng1 and espeak-ng-data\n"
     "  -h, --help     show this help\n"
     "      --version  show the version\n"
     "\n"
@@ -153,6 +166,7 @@ void restoreInterruptedSaveOf(const std::string& output) {
 
 int run(int argc, char** argv) {
   if (const std::optional<int> status = tavelin::cli::runWordCommand(argc, argv)) return *status;
+  if (const std::optional<int> status = tavelin::cli::runSpeechCommand(argc, argv)) return *status;
   std::string input;
   std::string output;
   bool haveInput = false;

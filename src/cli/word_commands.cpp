@@ -7,8 +7,11 @@
 
 #include "cli/cli_output.h"
 #include "cli/sheet_texts.h"
+#include "core/cards/flashcards.h"
+#include "core/definitions/wordnet.h"
 #include "core/files/document_load.h"
 #include "core/sheets/word_marks.h"
+#include "core/speech/voice.h"
 
 namespace tavelin::cli {
 
@@ -29,10 +32,15 @@ std::optional<std::vector<WordMark>> marksNamed(const std::string& name) {
 
 int print(const std::string& text) { return writeStandardOutput(text); }
 
+// The cards' pronunciation, from the voice when there is one.
+Pronunciation cardPronunciation() {
+  return [](std::string_view word) { return Voice::shared().ipa(word); };
+}
+
 }  // namespace
 
 std::optional<int> runWordCommand(int argc, char** argv) {
-  enum class Command { None, Stats, Words } command = Command::None;
+  enum class Command { None, Stats, Words, Cards } command = Command::None;
   bool unique = false;
   bool optionsEnded = false;
   std::vector<std::string> operands;
@@ -43,10 +51,12 @@ std::optional<int> runWordCommand(int argc, char** argv) {
       operands.push_back(arg);
     } else if (arg == "-h" || arg == "--help" || arg == "--version") {
       return std::nullopt;
-    } else if (arg == "--stats" || arg == "--words") {
-      const Command c = arg == "--stats" ? Command::Stats : Command::Words;
+    } else if (arg == "--stats" || arg == "--words" || arg == "--cards") {
+      const Command c = arg == "--stats" ? Command::Stats : arg == "--words" ? Command::Words : Command::Cards;
       if (command != Command::None)
-        return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "only one of --stats and --words, once"));
+        return usageError(command == Command::Cards || c == Command::Cards
+                              ? QT_TRANSLATE_NOOP("tavelin-sheet", "only one of --cards, --stats and --words, once")
+                              : QT_TRANSLATE_NOOP("tavelin-sheet", "only one of --stats and --words, once"));
       command = c;
     } else if (arg == "--unique") {
       unique = true;
@@ -62,19 +72,19 @@ std::optional<int> runWordCommand(int argc, char** argv) {
     if (unique) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --unique goes with --words"));
     return std::nullopt;
   }
-  if (command == Command::Stats && unique)
+  if (command != Command::Words && unique)
     return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "option --unique goes with --words"));
   if (!unknownOption.empty())
     return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "unknown option %1"), {unknownOption});
   const std::size_t wanted = command == Command::Stats ? 1 : 2;
   if (operands.size() < wanted)
-    return usageError(command == Command::Stats
-                          ? QT_TRANSLATE_NOOP("tavelin-sheet", "option --stats needs a file")
-                          : QT_TRANSLATE_NOOP("tavelin-sheet", "option --words needs a mark and a file"));
+    return usageError(command == Command::Stats   ? QT_TRANSLATE_NOOP("tavelin-sheet", "option --stats needs a file")
+                      : command == Command::Words ? QT_TRANSLATE_NOOP("tavelin-sheet", "option --words needs a mark and a file")
+                                                  : QT_TRANSLATE_NOOP("tavelin-sheet", "option --cards needs a mark and a file"));
   if (operands.size() > wanted) return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "only one document, please"));
 
   std::optional<std::vector<WordMark>> marks;
-  if (command == Command::Words) {
+  if (command != Command::Stats) {
     marks = marksNamed(operands[0]);
     if (!marks)
       return usageError(QT_TRANSLATE_NOOP("tavelin-sheet", "unknown mark %1 (unmarked, known, well-known, other, all)"),
@@ -86,6 +96,9 @@ std::optional<int> runWordCommand(int argc, char** argv) {
   const Document document = documentModel(std::move(file.document));
 
   if (command == Command::Words) return print(wordListText(wordsWithMarks(document, *marks, unique)));
+  if (command == Command::Cards)
+    return print(flashcardFileText(
+        flashcardsOf(document, *marks, *openWordNet(defaultWordNetFolder()), cardPronunciation())));
   const MarkCounts counts = countMarks(document);
   std::string text;
   for (WordMark m : {WordMark::Unmarked, WordMark::Known, WordMark::WellKnown, WordMark::Other})

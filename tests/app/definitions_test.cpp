@@ -177,4 +177,53 @@ TEST(DefinitionHtml, EscapesTheDatabasesText) {
   EXPECT_TRUE(html.contains("s&lt;t"));
 }
 
+TEST_F(DefinitionsTest, ANewDocumentOrSheetClearsThePanel) {
+  window->Editor->setPlainText("abated geese");
+  press(Qt::Key_F8);
+  caretAt(2);
+  settle();
+  ASSERT_TRUE(shown().contains("make less active or intense"));
+  const std::function<void()> replacements[] = {
+      [&] { window->FileNew(); },
+      [&] { openWordList(write("words.txt", "abate\ngoose\n")); },
+  };
+  for (const auto& replace : replacements) {
+    caretAt(2);
+    settle();
+    replace();
+    EXPECT_EQ(shown(), "");
+    EXPECT_EQ(panel()->shownWord(), "");
+    // The word at the caret of the new document is looked up again, even the same word.
+    window->Editor->setPlainText("abated");
+    caretAt(2);
+    settle();
+    EXPECT_TRUE(shown().contains("make less active or intense"));
+  }
+}
+
+TEST(DefinitionHtml, EveryTextReadsAtFourAndAHalfToOneInLightAndDarkPalettes) {
+  WordDefinition d;
+  d.status = LookupStatus::Found;
+  d.baseForm = "abate";
+  d.parts.push_back({"verb", "abate", {{"make less active", {}, {"slake"}}}});
+  const struct {
+    const char* name;
+    QColor text, base;
+  } palettes[] = {{"light", Qt::black, Qt::white},
+                  {"dark", QColor(0xEF, 0xF0, 0xF1), QColor(0x23, 0x26, 0x29)},
+                  {"grey on grey", QColor(0x30, 0x30, 0x30), QColor(0xD0, 0xD0, 0xD0)}};
+  for (const auto& p : palettes) {
+    SCOPED_TRACE(p.name);
+    QPalette palette;
+    palette.setColor(QPalette::Text, p.text);
+    palette.setColor(QPalette::Base, p.base);
+    const QColor quiet = quietTextColor(palette);
+    EXPECT_GE(contrastRatio(quiet, p.base), 4.5);
+    EXPECT_LT(contrastRatio(quiet, p.base), contrastRatio(p.text, p.base));  // still the quieter one
+    EXPECT_TRUE(definitionHtml(d, palette).contains("color:" + quiet.name())) << definitionHtml(d, palette).toStdString();
+  }
+  EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 0.01);
+  EXPECT_NEAR(contrastRatio(QColor(0x55, 0x55, 0x55), Qt::white), 7.46, 0.01);
+}
+
 }  // namespace

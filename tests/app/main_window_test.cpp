@@ -66,17 +66,18 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
     return out;
   };
   EXPECT_EQ(items(window->FileMenu), (QStringList{"&New", "&Open...", "&Save", "Save &As...",
-                                                  "Export &Words...", "New S&heet from Unmarked Words",
+                                                  "Export &Words...", "Export F&lashcards...",
+                                                  "New S&heet from Unmarked Words",
                                                   "&Recent Sheets", "-",
                                                   "Print Set&up...", "Print Pre&view...", "&Export as PDF...",
                                                   "&Print", "-", "E&xit"}));
   EXPECT_EQ(items(window->View_MI),
-            (QStringList{"&Title", "Tool &Bar", "&Status Bar", "-", "Stay &On Top ", "&Definitions", "-", "Zoom &In",
-                         "Zoom O&ut", "&Actual Size", "&Fit Rows to Width"}));
+            (QStringList{"&Title", "Tool &Bar", "&Status Bar", "-", "Stay &On Top ", "&Definitions", "Sa&y Word", "-",
+                         "Zoom &In", "Zoom O&ut", "&Actual Size", "&Fit Rows to Width"}));
   EXPECT_EQ(items(window->EditMenu),
             (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select &All", "-", "Fin&d...",
                          "Find &Next", "Find Pre&vious", "-", "&Font...", "Use C&BT Font", "-", "&Mark Word",
-                         "C&lear Marks"}));
+                         "C&lear Marks", "Review &Words"}));
   EXPECT_EQ(items(window->FormatMenu),
             (QStringList{"&Bold", "&Italic", "&Underline", "-", "Align &Left", "C&enter", "Align &Right"}));
   EXPECT_EQ(items(window->HelpMenu), (QStringList{"&About..."}));
@@ -109,11 +110,13 @@ TEST_F(WindowTest, MenusHoldEveryCommandInOrder) {
       {window->RightAlign, "Align Right", "Ctrl+R"},
       {window->EditUseCBTFont, "", "F6"},
       {window->EditMarkWordCmd, "", "F7"},
+      {window->EditReviewWordsCmd, "Test yourself on the words with their meaning hidden", "F9"},
       {window->ViewTitle, "", "F2"},
       {window->ViewToolBar, "", "F3"},
       {window->ViewStatusBar, "", "F4"},
       {window->ViewStayOnTop, "", "F5"},
       {window->ViewDefinitions, "Show the meaning of the word at the caret", "F8"},
+      {window->ViewSayWordCmd, "Say the word at the caret aloud", "Ctrl+Shift+Y"},
       {window->HelpAboutItem, "Show program information", "F1"},
   };
   for (const Row& r : rows) {

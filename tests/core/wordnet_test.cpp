@@ -185,7 +185,68 @@ TEST(WordNet, SystemDatabase) {
     EXPECT_FALSE(d.parts[0].senses[0].gloss.empty()) << c.word;
   }
   EXPECT_EQ(wn->lookUp("obdurate").parts[0].senses[0].gloss, "stubbornly persistent in wrongdoing");
-  EXPECT_EQ(wn->lookUp("don't").status, LookupStatus::NoEntry);  // WordNet 3.0 has no contractions
+  // WordNet 3.0 has no contractions: "don't" is looked up by its stem.
+  EXPECT_EQ(wn->lookUp("don't").baseForm, "do");
+}
+
+// Every base form, the spellings WordNet keeps otherwise, possessives and
+// contractions by their stem, accents folded: each base form with its parts of
+// speech, in the order the entry shows them, from Debian's database.
+TEST(WordNet, EveryBaseFormAndSpellingOfTheSystemDatabase) {
+  const auto wn = tavelin::openWordNet("/usr/share/wordnet");
+  if (wn->lookUp("abate").status == LookupStatus::NotInstalled) GTEST_SKIP() << "wordnet-base is not installed";
+  const auto shape = [](const tavelin::WordDefinition& d) {
+    std::string out;
+    const std::string* lemma = nullptr;
+    for (const tavelin::WordPart& p : d.parts) {
+      if (!lemma || p.lemma != *lemma) out += (lemma ? " | " : "") + p.lemma + ":";
+      lemma = &p.lemma;
+      out += " " + p.partOfSpeech;
+    }
+    return out;
+  };
+  const struct {
+    const char* word;
+    const char* shape;
+  } rows[] = {
+      {"found", "found: noun verb adjective | find: verb"},
+      {"felt", "felt: noun verb | feel: verb"},
+      {"saw", "saw: noun verb | see: verb"},
+      {"men", "men: noun | man: noun"},
+      {"better", "better: noun verb adjective adverb | good: adjective | well: adjective adverb"},
+      {"lay", "lay: noun verb adjective | lie: verb"},
+      {"axes", "ax: noun | axis: noun | axe: verb"},
+      {"data", "data: noun | datum: noun"},
+      {"laissez-faire", "laissez-faire: adjective | laissez faire: noun"},
+      {"look up", "look up: verb | lookup: noun"},
+      {"looked up", "look up: verb"},
+      {"hot dog", "hot dog: noun | hot-dog: verb"},  // "hotdog" holds the same senses
+      {"ice-cream", "ice cream: noun"},
+      {"time-out", "time-out: noun | time out: noun"},
+      {"dog's", "dog: noun verb"},
+      {"dog\xE2\x80\x99s", "dog: noun verb"},
+      {"dogs'", "dog: noun verb"},
+      {"isn't", "be: verb"},
+      {"can't", "can: noun verb"},
+      {"caf\xC3\xA9", "cafe: noun"},
+      {"CAF\xC3\x89", "cafe: noun"},
+      {"cafe\xCC\x81", "cafe: noun"},
+      {"r\xC3\xA9sum\xC3\xA9", "resume: noun verb"},
+      {"na\xC3\xAFve", "naive: adjective"},
+      {"glasses", "glasses: noun | glass: noun verb"},
+      {"zzz's", ""},
+  };
+  for (const auto& r : rows) {
+    const tavelin::WordDefinition d = wn->lookUp(r.word);
+    EXPECT_EQ(shape(d), r.shape) << r.word;
+    if (!d.parts.empty()) {
+      EXPECT_EQ(d.baseForm, d.parts.front().lemma) << r.word;
+    }
+  }
+  // The plain text shows each further base form under its own heading line.
+  const std::string found = tavelin::definitionText(wn->lookUp("found"));
+  EXPECT_EQ(found.rfind("found\n\nnoun\n", 0), 0u);
+  EXPECT_NE(found.find("\nfind\n\nverb\n  1. come upon, as if by accident; meet with\n"), std::string::npos);
 }
 
 }  // namespace

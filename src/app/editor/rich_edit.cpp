@@ -529,6 +529,7 @@ void TRichEdit::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TRichEdit::keyPressEvent(QKeyEvent* e) {
+  pressedKeys_.insert(e->key());
   emit keyDown(e->key());
   if (!zoom_->active()) {
     QTextEdit::keyPressEvent(e);
@@ -610,7 +611,7 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TRichEdit::keyReleaseEvent(QKeyEvent* e) {
   QTextEdit::keyReleaseEvent(e);
-  emit keyUp(e->key());
+  if (e->isAutoRepeat() || pressedKeys_.remove(e->key())) emit keyUp(e->key());
 }
 
 QString firstDroppedFile(const QMimeData* data) {

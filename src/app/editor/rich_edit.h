@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTextCharFormat>
+#include <QSet>
 #include <QTextEdit>
 #include <utility>
 
@@ -155,6 +156,9 @@ class TRichEdit : public QTextEdit {
   TViewZoom* zoom_ = nullptr;
   // Qt's scrolling while a drag is outside sends moves at unzoomed positions.
   bool autoScrolling_ = false;
+  // Keys pressed here and not yet released: the release of a key pressed
+  // elsewhere (an Esc that ended a review beside the text) is not the editor's.
+  QSet<int> pressedKeys_;
   // A press the editor took itself is held: moves with the button select.
   bool selectingByDrag_ = false;
   // Qt's rich-text layout keeps no running count of laid-out lines per block,

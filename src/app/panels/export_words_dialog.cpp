@@ -18,10 +18,18 @@
 
 namespace tavelin {
 
-std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
+namespace {
+
+QString titleOf(ExportKind kind) {
+  return kind == ExportKind::Words ? Texts::tr("Export Words") : Texts::tr("Export Flashcards");
+}
+
+}  // namespace
+
+std::optional<ExportWordsChoice> askExportWords(QWidget* parent, ExportKind kind) {
   QDialog dialog(parent);
-  dialog.setObjectName("ExportWordsDialog");
-  dialog.setWindowTitle(Texts::tr("Export Words"));
+  dialog.setObjectName(kind == ExportKind::Words ? "ExportWordsDialog" : "ExportFlashcardsDialog");
+  dialog.setWindowTitle(titleOf(kind));
   auto* layout = new QVBoxLayout(&dialog);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   struct Box {
@@ -56,6 +64,7 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
   unique->setChecked(true);
   layout->addSpacing(6);
   layout->addWidget(unique);
+  unique->setVisible(kind == ExportKind::Words);
   layout->addWidget(buttons);
   QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
   QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -68,8 +77,8 @@ std::optional<ExportWordsChoice> askExportWords(QWidget* parent) {
   return choice;
 }
 
-QString askExportFile(QWidget* parent) {
-  QFileDialog dialog(parent, Texts::tr("Export Words"), dialogStartFolder());
+QString askExportFile(QWidget* parent, ExportKind kind) {
+  QFileDialog dialog(parent, titleOf(kind), dialogStartFolder());
   dialog.setObjectName("ExportDialog");
   dialog.setNameFilters({Texts::tr("Text Files (*.TXT)")});
   dialog.setDefaultSuffix("txt");

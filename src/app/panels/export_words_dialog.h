@@ -19,11 +19,12 @@ struct ExportWordsChoice {
 };
 
 // The choice of marks (Unmarked checked at first) and of leaving out repeats;
-// nothing when cancelled.
-std::optional<ExportWordsChoice> askExportWords(QWidget* parent);
+// nothing when cancelled. Flashcards always leave repeats out.
+enum class ExportKind { Words, Flashcards };
+std::optional<ExportWordsChoice> askExportWords(QWidget* parent, ExportKind kind = ExportKind::Words);
 
 // The text file to write, from a save dialog; empty when cancelled.
-QString askExportFile(QWidget* parent);
+QString askExportFile(QWidget* parent, ExportKind kind = ExportKind::Words);
 
 // True when the list may go to fileName: a new file, or after a Yes to the
 // overwrite question; when it is the file of the document being edited

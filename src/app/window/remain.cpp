@@ -40,6 +40,9 @@
 #include "app/panels/definitions_panel.h"
 #include "app/panels/elided_panel.h"
 #include "app/panels/find_bar.h"
+#include "app/panels/export_flashcards.h"
+#include "app/panels/pronunciation.h"
+#include "app/panels/word_review.h"
 #include "app/document/document_bridge.h"
 #include "app/common/errors.h"
 #include "app/common/messages.h"
@@ -195,6 +198,21 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     ViewDefinitions->setChecked(false);
     Definitions->saveState();
   });
+  Pronouncer = new TPronouncer(this);
+  Definitions->setPronouncer(Pronouncer);
+  auto sayState = [this] {
+    ViewSayWordCmd->setEnabled(Pronouncer->canSay());
+    ViewSayWordCmd->setToolTip(Pronouncer->canSay() ? ViewSayWordCmd->statusTip() : Pronouncer->whyNot());
+  };
+  connect(Pronouncer, &TPronouncer::stateChanged, this, sayState);
+  sayState();
+  Review = new TWordReview(*Editor, *Definitions);
+  Review->say = [this](const QString& word) { Pronouncer->say(word); };
+  connect(Review, &TWordReview::message, this, &TMainForm::ShowHint);
+  connect(Editor, &TRichEdit::documentReplaced, this, [this] {
+    Review->abandon();
+    Definitions->clear();
+  });
 
   showCbtInFixedPitch();
   takeDoubleClicksAsMarkingDoes();
@@ -336,6 +354,9 @@ void TMainForm::createActions() {
       make("ViewDefinitions", Texts::tr("&Definitions"), Texts::tr("Show the meaning of the word at the caret"),
            QKeySequence(Qt::Key_F8), -1, &TMainForm::ViewDefinitionsExecute);
   for (QAction* a : {ViewTitle, ViewToolBar, ViewStatusBar, ViewStayOnTop, ViewDefinitions}) a->setCheckable(true);
+  // Ctrl+Shift+S is Save As elsewhere; Ctrl+Shift+Y is no common command's.
+  ViewSayWordCmd = make("ViewSayWordCmd", Texts::tr("Sa&y Word"), Texts::tr("Say the word at the caret aloud"),
+                        QKeySequence("Ctrl+Shift+Y"), -1, &TMainForm::ViewSayWord);
   ViewTitle->setChecked(true);
   ViewToolBar->setChecked(true);
   ViewStatusBar->setChecked(true);
@@ -354,11 +375,16 @@ void TMainForm::createActions() {
   miEditFont = make("miEditFont", Texts::tr("&Font..."), {}, {}, -1, &TMainForm::SelectFont);
   FileExportWordsCmd =
       make("FileExportWordsCmd", Texts::tr("Export &Words..."), {}, {}, -1, &TMainForm::FileExportWords);
+  FileExportFlashcardsCmd = make("FileExportFlashcardsCmd", Texts::tr("Export F&lashcards..."), {}, {}, -1,
+                                 &TMainForm::FileExportFlashcards);
   FileNewSheetFromUnmarkedCmd = make("FileNewSheetFromUnmarkedCmd", Texts::tr("New S&heet from Unmarked Words"), {},
                                      {}, -1, &TMainForm::FileNewSheetFromUnmarked);
   EditMarkWordCmd =
       make("EditMarkWordCmd", Texts::tr("&Mark Word"), {}, QKeySequence(Qt::Key_F7), -1, &TMainForm::EditMarkWord);
   EditClearMarksCmd = make("EditClearMarksCmd", Texts::tr("C&lear Marks"), {}, {}, -1, &TMainForm::EditClearMarks);
+  EditReviewWordsCmd = make("EditReviewWordsCmd", Texts::tr("Review &Words"),
+                            Texts::tr("Test yourself on the words with their meaning hidden"),
+                            QKeySequence(Qt::Key_F9), -1, &TMainForm::EditReviewWords);
   HelpAboutItem = make("HelpAboutItem", Texts::tr("&About..."), Texts::tr("Show program information"),
                        QKeySequence(Qt::Key_F1), -1, &TMainForm::HelpAbout);
 
@@ -395,7 +421,7 @@ void TMainForm::createMenus() {
   FileMenu->setObjectName("FileMenu");
   FileMenu->menuAction()->setStatusTip(Texts::tr("File"));
   FileMenu->addActions({FileNewCmd, FileOpenCmd, FileSaveCmd, FileSaveAsCmd, FileExportWordsCmd,
-                        FileNewSheetFromUnmarkedCmd});
+                        FileExportFlashcardsCmd, FileNewSheetFromUnmarkedCmd});
   FileRecentMenu = FileMenu->addMenu(Texts::tr("&Recent Sheets"));
   FileRecentMenu->setObjectName("FileRecentMenu");
   FileMenu->addSeparator()->setObjectName("N1");
@@ -407,7 +433,7 @@ void TMainForm::createMenus() {
   View_MI->setObjectName("View_MI");
   View_MI->addActions({ViewTitle, ViewToolBar, ViewStatusBar});
   View_MI->addSeparator()->setObjectName("N3");
-  View_MI->addActions({ViewStayOnTop, ViewDefinitions});
+  View_MI->addActions({ViewStayOnTop, ViewDefinitions, ViewSayWordCmd});
   View_MI->addSeparator()->setObjectName("N10");
   View_MI->addActions({ViewZoomIn, ViewZoomOut, ViewActualSize, ViewFitRows});
 
@@ -421,7 +447,7 @@ void TMainForm::createMenus() {
   EditMenu->addSeparator()->setObjectName("N5");
   EditMenu->addActions({miEditFont, EditUseCBTFont});
   EditMenu->addSeparator()->setObjectName("N6");
-  EditMenu->addActions({EditMarkWordCmd, EditClearMarksCmd});
+  EditMenu->addActions({EditMarkWordCmd, EditClearMarksCmd, EditReviewWordsCmd});
   connect(EditMenu, &QMenu::aboutToShow, this, &TMainForm::refreshPasteState);
 
   FormatMenu = bar->addMenu(Texts::tr("F&ormat"));
@@ -1078,6 +1104,14 @@ void TMainForm::FileExportWords() {
   });
 }
 
+void TMainForm::FileExportFlashcards() {
+  const auto target = askFlashcardExport(this, FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName);
+  if (!target) return;
+  recovery_->keepThen([this, target] {
+    run([&] { writeFlashcards(*target, *Editor->document(), Definitions->dictionary(), Pronouncer->pronunciation()); });
+  });
+}
+
 void TMainForm::FileNewSheetFromUnmarked() {
   const std::string words = wordListOf(*Editor->document(), {WordMark::Unmarked}, true);
   if (words.empty()) return showNotice(this, Texts::tr(kNoUnmarkedWords));
@@ -1095,6 +1129,14 @@ void TMainForm::EditMarkWord() { markWordAtCaret(*Editor); }
 
 void TMainForm::EditClearMarks() {
   if (confirmClearMarks(this)) clearMarks(*Editor->document());
+}
+
+void TMainForm::EditReviewWords() {
+  if (!ViewDefinitions->isChecked()) {
+    ViewDefinitions->setChecked(true);
+    ViewDefinitionsExecute();
+  }
+  Review->start();
 }
 
 // ---- marking and selection tracking ----
@@ -1320,6 +1362,10 @@ void TMainForm::ViewDefinitionsExecute() {
   Definitions->setVisible(ViewDefinitions->isChecked());
   followCaret();
   Definitions->saveState();
+}
+
+void TMainForm::ViewSayWord() {
+  Pronouncer->say(Review->active() ? Definitions->shownWord() : Editor->wordAt(Editor->SelectionStart()));
 }
 
 void TMainForm::followCaret() {

@@ -34,6 +34,8 @@ class FileWatch;
 class TFileDialog;
 class TFindBar;
 class TRecentSheets;
+class TWordReview;
+class TPronouncer;
 
 // The colour box: the sixteen standard colours, and an event when its list closes.
 class TColorBox : public QComboBox {
@@ -112,6 +114,11 @@ class TMainForm : public QMainWindow {
   QAction *ViewTitle, *ViewToolBar, *ViewStatusBar, *ViewStayOnTop, *ViewDefinitions;
   QAction *ViewZoomIn, *ViewZoomOut, *ViewActualSize, *ViewFitRows;
   TDefinitionsPanel* Definitions = nullptr;
+  TWordReview* Review = nullptr;
+  QAction* EditReviewWordsCmd = nullptr;
+  QAction* FileExportFlashcardsCmd = nullptr;
+  QAction* ViewSayWordCmd = nullptr;
+  TPronouncer* Pronouncer = nullptr;
   QAction *miEditFont, *HelpAboutItem;
   QAction *FileExportWordsCmd, *FileNewSheetFromUnmarkedCmd, *EditMarkWordCmd, *EditClearMarksCmd;
   QAction *BoldButton, *ItalicButton, *UnderlineButton;
@@ -134,9 +141,11 @@ class TMainForm : public QMainWindow {
   void EditPaste();
   void HelpAbout();
   void FileExportWords();
+  void FileExportFlashcards();
   void FileNewSheetFromUnmarked();
   void EditMarkWord();
   void EditClearMarks();
+  void EditReviewWords();
   void SelectFont();
   void EditUseCBTFontExecute();
   void ViewTitleExecute();
@@ -144,6 +153,7 @@ class TMainForm : public QMainWindow {
   void ViewStatusBarExecute();
   void ViewStayOnTopExecute();
   void ViewDefinitionsExecute();
+  void ViewSayWord();
   void ActionList_EditUpdate();
   void refreshPasteState();
 

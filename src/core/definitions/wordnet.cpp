@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -239,6 +240,53 @@ std::string keyOf(std::string_view word) {
   return out;
 }
 
+// The stem of a possessive or a contraction, which the database does not hold:
+// "dog's" -> "dog", "dogs'" -> "dogs", "isn't" -> "is", "we'll" -> "we"; "" for other words.
+std::string stemOf(const std::string& key) {
+  const std::pair<std::string_view, std::string_view> whole[] = {{"can't", "can"}, {"won't", "will"}, {"shan't", "shall"}};
+  for (const auto& [word, stem] : whole)
+    if (key == word) return std::string(stem);
+  for (const std::string_view ending : {"n't", "'s", "'ll", "'re", "'ve", "'d", "'m", "'"})
+    if (key.size() > ending.size() && key.ends_with(ending)) return key.substr(0, key.size() - ending.size());
+  return {};
+}
+
+// The letter an accented Latin letter stands for in the database's spelling
+// ("café" -> "cafe"), and combining accents left out; "" when nothing changes.
+std::string foldedAccents(const std::string& key) {
+  // U+00E0 to U+00FF, lower case (the key is lower case already, but for these).
+  static constexpr std::string_view kLatin1 = "aaaaaaaceeeeiiiidnooooo/ouuuuyty";
+  std::string out;
+  bool changed = false;
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    const auto c = static_cast<unsigned char>(key[i]);
+    const auto next = i + 1 < key.size() ? static_cast<unsigned char>(key[i + 1]) : 0;
+    if (c == 0xC3 && next >= 0x80 && next <= 0xBF) {
+      const unsigned code = 0xC0u + (next - 0x80u);
+      const unsigned lower = code < 0xE0 ? code + 0x20 : code;
+      ++i;
+      changed = true;
+      if (lower == 0xE6) out += "ae";
+      else if (lower == 0xDF || code == 0xDF) out += "ss";
+      else if (lower >= 0xE0 && lower <= 0xFF && kLatin1[lower - 0xE0] != '/' && lower != 0xF7) out += kLatin1[lower - 0xE0];
+      else {
+        out += key.substr(i - 1, 2);
+        changed = false;
+      }
+    } else if (c == 0xC5 && (next == 0x93 || next == 0x92)) {
+      out += "oe";
+      ++i;
+      changed = true;
+    } else if (c == 0xCC || (c == 0xCD && next < 0xB0)) {
+      ++i;  // a combining mark, U+0300 to U+036F
+      changed = true;
+    } else {
+      out += key[i];
+    }
+  }
+  return changed ? out : std::string();
+}
+
 class WordNetDictionary : public Dictionary {
  public:
   explicit WordNetDictionary(const std::string& folder) {
@@ -262,9 +310,16 @@ class WordNetDictionary : public Dictionary {
     }
     const std::string key = keyOf(word);
     if (key.empty() || key.size() > kMaxWordBytes || key.find('\n') != std::string::npos) return result;
-    for (std::size_t i = 0; i < parts().size(); ++i) {
-      std::optional<WordPart> part = lookUpPart(i, key);
-      if (part && !part->senses.empty()) result.parts.push_back(std::move(*part));
+    result.parts = partsOf(key);
+    // What a double click selects but the database does not hold: a possessive or
+    // contraction by its stem, an accented spelling by the database's plain one.
+    if (result.parts.empty()) {
+      const std::string folded = foldedAccents(key);
+      for (const std::string& other : {stemOf(key), folded, stemOf(folded)}) {
+        if (other.empty() || other == key) continue;
+        result.parts = partsOf(other);
+        if (!result.parts.empty()) break;
+      }
     }
     if (!result.parts.empty()) {
       result.status = LookupStatus::Found;
@@ -278,30 +333,124 @@ class WordNetDictionary : public Dictionary {
     std::unique_ptr<DbFile> index, data, exceptions;
   };
 
-  std::optional<WordPart> lookUpPart(std::size_t p, const std::string& key) const {
-    const Part& part = parts()[p];
-    const Files& files = files_[p];
-    std::vector<std::string> candidates{key};
-    if (const std::optional<std::string> line = files.exceptions->find(key)) {
+  // Every part of speech of every base form of `key`, grouped by base form in
+  // the order they are first found, the word's own forms first.
+  std::vector<WordPart> partsOf(const std::string& key) const {
+    std::vector<WordPart> found;
+    for (std::size_t p = 0; p < parts().size(); ++p) {
+      std::vector<std::string> forms{key};
+      for (std::string& f : morphForms(p, key)) forms.push_back(std::move(f));
+      std::vector<std::string> lemmas;  // of this part of speech, to take each entry once
+      std::vector<unsigned long> seen;
+      for (const std::string& form : forms) {
+        for (const std::string& spelling : spellingsOf(form)) {
+          const std::optional<std::string> line = files_[p].index->find(spelling);
+          if (!line) continue;
+          const std::string lemma(std::string_view(*line).substr(0, line->find(' ')));
+          if (std::find(lemmas.begin(), lemmas.end(), lemma) != lemmas.end()) continue;
+          lemmas.push_back(lemma);
+          std::optional<WordPart> part = readEntry(parts()[p], files_[p], *line, seen);
+          if (part && !part->senses.empty()) found.push_back(std::move(*part));
+        }
+      }
+    }
+    // Each base form's parts of speech together, under its own heading: the
+    // word as it is spelled first, then the others as they were found.
+    std::vector<std::string> order;
+    const std::string asSpelled = displayWord(key);
+    if (std::any_of(found.begin(), found.end(), [&](const WordPart& w) { return w.lemma == asSpelled; }))
+      order.push_back(asSpelled);
+    for (const WordPart& w : found)
+      if (std::find(order.begin(), order.end(), w.lemma) == order.end()) order.push_back(w.lemma);
+    std::vector<WordPart> grouped;
+    for (const std::string& lemma : order)
+      for (WordPart& w : found)
+        if (w.lemma == lemma) grouped.push_back(std::move(w));
+    return grouped;
+  }
+
+  // The spellings the database may keep a word under, as WordNet's own search
+  // tries them: as it is, hyphens for blanks, blanks for hyphens, closed up,
+  // without periods.
+  static std::vector<std::string> spellingsOf(const std::string& key) {
+    std::string hyphens = key, blanks = key, closed, noPeriods;
+    std::replace(hyphens.begin(), hyphens.end(), '_', '-');
+    std::replace(blanks.begin(), blanks.end(), '-', '_');
+    for (const char c : key) {
+      if (c != '_' && c != '-') closed += c;
+      if (c != '.') noPeriods += c;
+    }
+    std::vector<std::string> out{key};
+    for (std::string* s : {&hyphens, &blanks, &closed, &noPeriods})
+      if (!s->empty() && std::find(out.begin(), out.end(), *s) == out.end()) out.push_back(std::move(*s));
+    return out;
+  }
+
+  bool defined(std::size_t p, const std::string& word) const { return files_[p].index->find(word).has_value(); }
+
+  // The base forms an exception list gives for `word`, without the word itself.
+  std::vector<std::string> exceptionsOf(std::size_t p, const std::string& word) const {
+    std::vector<std::string> out;
+    if (const std::optional<std::string> line = files_[p].exceptions->find(word)) {
       const std::vector<std::string_view> f = fields(*line);
-      for (std::size_t i = 1; i < f.size(); ++i) candidates.emplace_back(f[i]);
+      for (std::size_t i = 1; i < f.size(); ++i)
+        if (f[i] != word) out.emplace_back(f[i]);
+    }
+    return out;
+  }
+
+  // One word's base form by the exception list, else by the first suffix rule
+  // that gives a word the database holds; nullopt when neither does.
+  std::optional<std::string> morphWord(std::size_t p, const std::string& word) const {
+    if (const std::vector<std::string> e = exceptionsOf(p, word); !e.empty()) return e.front();
+    const Part& part = parts()[p];
+    if (part.rules.empty()) return std::nullopt;  // adverbs have only their exception list
+    std::string stem = word, ending;
+    if (part.code == 'n') {
+      // "boxesful" is "boxful"; "glass" and two-letter words are no plurals.
+      if (word.size() > 3 && word.ends_with("ful")) {
+        stem = word.substr(0, word.size() - 3);
+        ending = "ful";
+      } else if (word.ends_with("ss") || word.size() <= 2) {
+        return std::nullopt;
+      }
     }
     for (const auto& [suffix, replacement] : part.rules) {
-      if (key.size() > suffix.size() && key.ends_with(suffix))
-        candidates.push_back(key.substr(0, key.size() - suffix.size()) + std::string(replacement));
-    }
-    for (const std::string& candidate : candidates) {
-      const std::optional<std::string> line = files.index->find(candidate);
-      if (!line) continue;
-      std::optional<WordPart> found = readEntry(part, files, *line);
-      if (found && !found->senses.empty()) return found;
+      if (stem.size() <= suffix.size() || !stem.ends_with(suffix)) continue;
+      const std::string candidate = stem.substr(0, stem.size() - suffix.size()) + std::string(replacement);
+      if (candidate != stem && defined(p, candidate)) return candidate + ending;
     }
     return std::nullopt;
   }
 
+  // The base forms WordNet's morphology gives `key` in part of speech `p`:
+  // every form of its exception list; else, but for verbs, the one word's base
+  // form; else the phrase with each of its words by its base form ("looked_up").
+  std::vector<std::string> morphForms(std::size_t p, const std::string& key) const {
+    if (std::vector<std::string> e = exceptionsOf(p, key); !e.empty()) return e;
+    if (parts()[p].code != 'v')
+      if (const std::optional<std::string> base = morphWord(p, key); base && *base != key) return {*base};
+    std::string phrase;
+    std::size_t start = 0;
+    while (start <= key.size()) {
+      const std::size_t end = key.find_first_of("_-", start);
+      const std::string piece = key.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      phrase += morphWord(p, piece).value_or(piece);
+      if (end == std::string::npos) break;
+      phrase += key[end];
+      start = end + 1;
+    }
+    if (phrase != key && defined(p, phrase)) return {phrase};
+    return {};
+  }
+
   // An index line: lemma pos synset_cnt p_cnt [ptr_symbol]... sense_cnt
   // tagsense_cnt synset_offset...
-  static std::optional<WordPart> readEntry(const Part& part, const Files& files, std::string_view line) {
+  // `seen` holds the senses (synset offsets) shown already in this part of
+  // speech; an entry with nothing but those is another spelling of a shown
+  // one ("hotdog" of "hot dog") and gives nothing, as in WordNet's own search.
+  static std::optional<WordPart> readEntry(const Part& part, const Files& files, std::string_view line,
+                                           std::vector<unsigned long>& seen) {
     const std::vector<std::string_view> f = fields(line);
     if (f.size() < 6 || f[1].size() != 1 || f[1][0] != part.code) return std::nullopt;
     const std::optional<unsigned long> synsets = number(f[2], 10);
@@ -309,14 +458,18 @@ class WordNetDictionary : public Dictionary {
     if (!synsets || !pointers || *synsets == 0 || *synsets > kMaxSensesPerPart) return std::nullopt;
     const std::size_t first = 4 + *pointers + 2;
     if (*pointers > f.size() || first + *synsets > f.size()) return std::nullopt;
+    std::vector<unsigned long> offsets;
+    for (std::size_t i = first; i < first + *synsets; ++i)
+      if (const std::optional<unsigned long> offset = number(f[i], 10)) offsets.push_back(*offset);
+    if (std::all_of(offsets.begin(), offsets.end(),
+                    [&](unsigned long o) { return std::find(seen.begin(), seen.end(), o) != seen.end(); }))
+      return std::nullopt;
+    seen.insert(seen.end(), offsets.begin(), offsets.end());
     WordPart out;
     out.partOfSpeech = part.name;
     out.lemma = displayWord(f[0]);
-    for (std::size_t i = first; i < first + *synsets; ++i) {
-      const std::optional<unsigned long> offset = number(f[i], 10);
-      if (!offset) continue;
-      if (std::optional<WordSense> sense = readSense(*files.data, *offset, f[0])) out.senses.push_back(*sense);
-    }
+    for (const unsigned long offset : offsets)
+      if (std::optional<WordSense> sense = readSense(*files.data, offset, f[0])) out.senses.push_back(*sense);
     return out;
   }
 
@@ -367,10 +520,14 @@ std::string definitionText(const WordDefinition& definition) {
   if (definition.status == LookupStatus::NotInstalled) return notInstalledText() + "\n";
   if (definition.status == LookupStatus::NoEntry) return noEntryText(definition.word) + "\n";
   std::string out = definition.baseForm + "\n";
+  const std::string* heading = &definition.baseForm;
   for (const WordPart& part : definition.parts) {
-    out += "\n" + part.partOfSpeech;
-    if (part.lemma != definition.baseForm) out += " (" + part.lemma + ")";
-    out += "\n";
+    // Each further base form under its own heading.
+    if (part.lemma != *heading) {
+      heading = &part.lemma;
+      out += "\n" + part.lemma + "\n";
+    }
+    out += "\n" + part.partOfSpeech + "\n";
     for (std::size_t i = 0; i < part.senses.size(); ++i) {
       const WordSense& sense = part.senses[i];
       out += "  " + std::to_string(i + 1) + ". " + sense.gloss + "\n";

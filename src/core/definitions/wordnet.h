@@ -29,6 +29,8 @@ struct WordDefinition {
   LookupStatus status = LookupStatus::NoEntry;
   std::string word;      // as asked
   std::string baseForm;  // the first part's lemma, or "" when nothing was found
+  // Every base form's parts of speech, those of one base form together: the
+  // word as spelled first, then its other base forms and spellings.
   std::vector<WordPart> parts;
 };
 
@@ -51,7 +53,8 @@ inline constexpr const char* kWordNetPackage = "wordnet-base";
 std::unique_ptr<Dictionary> openWordNet(const std::string& folder);
 
 // The whole entry as plain text: the base form, then each part of speech with
-// its numbered senses, each with gloss, examples and synonyms.
+// its numbered senses, each with gloss, examples and synonyms; each further
+// base form the same under its own heading line.
 std::string definitionText(const WordDefinition& definition);
 
 // The message for a word without an entry, or for a missing database.
