@@ -6,11 +6,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "core/files/file_write.h"
 
 namespace tavelin::testing {
+
+// The names in the journal of in-place writes under the state folder `state`:
+// none once every write is over.
+inline std::set<std::string> journalEntries(const std::filesystem::path& state) {
+  std::set<std::string> out;
+  std::error_code ignored;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(state / "tavelin" / "journal", ignored))
+    out.insert(e.path().filename().string());
+  return out;
+}
 
 namespace stopped_write_detail {
 inline WriteStep stopAt;

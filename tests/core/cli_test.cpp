@@ -73,13 +73,7 @@ class CliTest : public ::testing::Test {
   }
 
   // What the journal holds: nothing once every write is over.
-  std::set<std::string> journal() const {
-    std::set<std::string> out;
-    std::error_code ignored;
-    for (const auto& e : fs::recursive_directory_iterator(state_ / "tavelin" / "journal", ignored))
-      out.insert(e.path().filename().string());
-    return out;
-  }
+  std::set<std::string> journal() const { return tavelin::testing::journalEntries(state_); }
 
   // Runs the program with its output in files; stdoutPath replaces the file for standard output.
   RunResult run(const std::vector<std::string>& args, const std::string& stdoutPath = "",

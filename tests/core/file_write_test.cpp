@@ -46,13 +46,7 @@ class FileWriteTest : public ::testing::Test {
     ::unsetenv("XDG_STATE_HOME");
   }
   // What the journal holds: nothing once every write is over.
-  std::set<std::string> journal() const {
-    std::set<std::string> out;
-    std::error_code ignored;
-    for (const auto& e : fs::recursive_directory_iterator(state_ / "tavelin" / "journal", ignored))
-      out.insert(e.path().filename().string());
-    return out;
-  }
+  std::set<std::string> journal() const { return tavelin::testing::journalEntries(state_); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   std::string write(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
