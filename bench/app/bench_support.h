@@ -1,10 +1,12 @@
-// Shared by the whole-program timings: realistic word lists, and the notice
-// box closed the moment it shows.
+// Shared by the whole-program timings: realistic word lists, the notice box
+// closed the moment it shows, and a list opened as a sheet in the window.
 #pragma once
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -39,5 +41,21 @@ struct NoticeAnswerer {
     timer.start();
   }
 };
+
+// Writes a list of `words` words into `folder` and opens it in `window` as a
+// sheet, the notice answered; returns the list's path.
+template <class Window>
+QString openWordListSheet(Window& window, const QDir& folder, int words) {
+  const QString list = folder.filePath("words.txt");
+  {
+    QFile f(list);
+    f.open(QIODevice::WriteOnly);
+    f.write(wordList(words));
+  }
+  QElapsedTimer clock;
+  const NoticeAnswerer notice(&clock);
+  window.OpenDocument(list);
+  return list;
+}
 
 }  // namespace tavelin::bench

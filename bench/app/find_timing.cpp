@@ -23,7 +23,6 @@
 
 using tavelin::TMainForm;
 using tavelin::bench::median;
-using tavelin::bench::wordList;
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -34,17 +33,7 @@ int main(int argc, char** argv) {
   TMainForm w;
   w.show();
   QApplication::processEvents();
-  const QString list = dir.filePath("words.txt");
-  {
-    QFile f(list);
-    f.open(QIODevice::WriteOnly);
-    f.write(wordList(words));
-  }
-  {
-    QElapsedTimer clock;
-    tavelin::bench::NoticeAnswerer notice(&clock);
-    w.OpenDocument(list);
-  }
+  tavelin::bench::openWordListSheet(w, QDir(dir.path()), words);
   QApplication::processEvents();
   w.repaint();
   std::printf("sheet of %d words: %d paragraphs\n", words, w.Editor->document()->blockCount());

@@ -25,7 +25,6 @@
 using tavelin::TMainForm;
 using tavelin::bench::median;
 using tavelin::bench::Timing;
-using tavelin::bench::wordList;
 using tavelin::bench::wordsOf;
 
 int main(int argc, char** argv) {
@@ -38,21 +37,7 @@ int main(int argc, char** argv) {
   w.show();
   QApplication::processEvents();
 
-  const QString list = dir.filePath("words.txt");
-  {
-    QFile f(list);
-    f.open(QIODevice::WriteOnly);
-    f.write(wordList(words));
-  }
-  {
-    QTimer notice;
-    notice.setInterval(0);
-    QObject::connect(&notice, &QTimer::timeout, [] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->accept();
-    });
-    notice.start();
-    w.OpenDocument(list);
-  }
+  tavelin::bench::openWordListSheet(w, QDir(dir.path()), words);
   QTextDocument* doc = w.Editor->document();
   // Marks as a learner leaves them over weeks: every 7th word silver, every 11th blue.
   {
