@@ -209,6 +209,27 @@ TEST_F(RecoveryTest, RecoverOpensTheCopyUnderItsOwnNameAndSaveWritesThere) {
   EXPECT_EQ(records(), QStringList());
 }
 
+// The copy holds only what Tavelin keeps; a save of it over a file with pictures and tables
+// asks first, as a save of the file opened itself would.
+TEST_F(RecoveryTest, SavingARecoveredDocumentOverAFileWithPicturesAsksFirst) {
+  const QString file = write("week.rtf", read(TAVELIN_TEST_DATA "/rtf/pass/picture_and_table.rtf"));
+  const QByteArray before = read(file);
+  leaveCopy("gone-1", file, 2, goneProcess());
+  {
+    DialogAnswers answers;
+    answers.press("Recover");
+    startAgain(answers);
+  }
+  DialogAnswers cancel;
+  cancel.press("Cancel");
+  EXPECT_FALSE(window->FileSave());
+  ASSERT_EQ(cancel.seen().size(), 1u);
+  EXPECT_TRUE(cancel.seen()[0].text.startsWith("week.rtf contains 1 picture and 1 table"))
+      << cancel.seen()[0].text.toStdString();
+  EXPECT_EQ(read(file), before);
+  EXPECT_TRUE(window->Editor->Modified());
+}
+
 TEST_F(RecoveryTest, EachRecoveredDocumentHasAWindowOfItsOwn) {
   leaveCopy("gone-1", path("monday.rtf"), 1, goneProcess());
   leaveCopy("gone-2", path("tuesday.rtf"), 2, goneProcess());

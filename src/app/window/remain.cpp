@@ -992,6 +992,12 @@ void TMainForm::RecoverDocuments() {
 void TMainForm::OpenRecovered(const RecoveredCopy& copy) {
   const QString name = copy.fileName.isEmpty() ? Texts::tr(kUntitled) : copy.fileName;
   withinEditorLimits(name, [&] { loadDocument(copy.bytes); });
+  // The copy holds only what Tavelin keeps; its file may hold more, which a save over it
+  // would remove: the question before that save comes as for the file itself.
+  if (!copy.fileName.isEmpty()) {
+    const FileReadResult original = readWholeFile(copy.fileName.toStdString(), kMaxDocumentBytes);
+    if (!original.error) keepDroppedContent(*Editor->document(), droppedContentOf(original.bytes));
+  }
   SetDocumentName(name);
   // Save writes to the document's own file, and asks first when that file moved on since.
   FDiskIdentity = copy.identity;

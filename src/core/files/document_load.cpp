@@ -37,6 +37,15 @@ DocumentFileResult readDocumentFile(const std::string& path) {
   return result;
 }
 
+DroppedContent droppedContentOf(std::string_view bytes) {
+  // Only the counts are wanted: the text goes nowhere.
+  struct Nowhere : DocumentSink {
+    void run(std::string&&, const CharFormat&) override {}
+    void endParagraph(Alignment) override {}
+  } nowhere;
+  return loadDocumentBytes(bytes, nowhere).read.dropped;
+}
+
 Document documentModel(LoadedDocument loaded) {
   if (loaded.rtf) return std::move(loaded.read.document);
   Document document;

@@ -41,6 +41,10 @@ bool isBinaryContent(std::string_view bytes);
 // (isBinaryContent) is not loaded and gives kNotTextDocument.
 DocumentFileResult readDocumentFile(const std::string& path);
 
+// What the document in `bytes` holds that the editor does not keep (pictures, tables ...), read
+// without building the document: what a save over that file would remove.
+DroppedContent droppedContentOf(std::string_view bytes);
+
 // The document's model: plain text becomes one paragraph per line in explicit black, as the
 // editor loads it in its default attributes, so its words count as unmarked.
 Document documentModel(LoadedDocument loaded);
