@@ -1066,6 +1066,10 @@ tavelin-sheet 无需显示器即可制作学习表。
         <source>Test yourself on the words with their meaning hidden</source>
         <translation>隐藏释义，测试自己对单词的掌握</translation>
     </message>
+    <message>
+        <source>%s is the document you are editing. Replace it with a PDF?</source>
+        <translation>%s 是您正在编辑的文档。要用 PDF 替换它吗？</translation>
+    </message>
 </context>
 <context>
     <name>tavelin-sheet</name>

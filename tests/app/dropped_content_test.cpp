@@ -4,6 +4,7 @@
 #include "app/files/dropped_content.h"
 
 #include <QTextDocument>
+#include <unistd.h>
 
 #include "marking_fixture.h"
 
@@ -95,6 +96,21 @@ TEST_F(DroppedContentTest, SaveAsOntoItsOwnFileAsksToo) {
   EXPECT_EQ(answers.seen()[2].text, kQuestion);
   EXPECT_EQ(read(file), before);
   EXPECT_TRUE(editor()->Modified());
+}
+
+// The same file under another of its names (a hard link) is its own file too.
+TEST_F(DroppedContentTest, SaveAsOntoAnotherNameOfItsFileAsksToo) {
+  const QString file = openAndMark();
+  const QByteArray before = read(file);
+  const QString other = path("other-name.rtf");
+  ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+  DialogAnswers answers;
+  answers.chooseFile(other);
+  answers.press("&Yes");  // OK to overwrite
+  answers.then(answerDropQuestion("Cancel"));
+  EXPECT_FALSE(window->FileSaveAs());
+  ASSERT_EQ(answers.seen().size(), 3u);
+  EXPECT_EQ(read(file), before);
 }
 
 // Save As... in the question saves elsewhere; Save writes over the file, after which the

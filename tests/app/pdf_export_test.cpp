@@ -393,6 +393,28 @@ TEST_F(ExportCommandTest, ANamedDocumentOffersItsFolderAndAsksBeforeReplacing) {
   EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
+// The PDF would take the place of the document being edited: the question says so, and
+// the careless answer keeps the document's file.
+TEST_F(ExportCommandTest, OntoTheDocumentsOwnFileItAsksWhetherToReplaceIt) {
+  const QString notes = write("notes.rtf", "{\\rtf1 Some notes}");
+  const QByteArray before = read(notes);
+  window->OpenDocument(notes);
+  DialogAnswers answers;
+  QString name, folder;
+  exportAnswer(answers, notes, &name, &folder);
+  answers.then([](QWidget* w) {
+    auto* box = qobject_cast<QMessageBox*>(w);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->defaultButton());
+    EXPECT_EQ(box->defaultButton()->text(), "&No");
+    box->defaultButton()->click();
+  });
+  withDialogs(answers, [&] { window->FileExportPdfCmd->trigger(); });
+  ASSERT_EQ(answers.seen().size(), 2u);
+  EXPECT_EQ(answers.seen()[1].text, notes + " is the document you are editing. Replace it with a PDF?");
+  EXPECT_EQ(read(notes), before);
+}
+
 TEST_F(ExportCommandTest, AFileThatCannotBeCreatedIsReported) {
   window->Editor->setPlainText("text");
   const QString pdf = path("missing/out.pdf");

@@ -48,6 +48,8 @@ inline const char* const kChangedOutside =
     QT_TRANSLATE_NOOP("Tavelin", "%s has been changed by another program. Reload it and lose your changes?");
 inline const char* const kReplaceEditedDocument =
     QT_TRANSLATE_NOOP("Tavelin", "%s is the document you are editing. Replace it with a word list?");
+inline const char* const kReplaceEditedDocumentWithPdf =
+    QT_TRANSLATE_NOOP("Tavelin", "%s is the document you are editing. Replace it with a PDF?");
 inline const char* const kSaveInterrupted =
     QT_TRANSLATE_NOOP("Tavelin",
                       "The last save of %s was interrupted and the file may be damaged. Restore the version from "

@@ -90,11 +90,12 @@ QString askExportFile(QWidget* parent, ExportKind kind) {
   return dialog.selectedFiles().first();
 }
 
-bool mayExportOnto(QWidget* parent, const QString& fileName, const QString& documentFile) {
+bool mayExportOnto(QWidget* parent, const QString& fileName, const QString& documentFile,
+                   const char* editedQuestion) {
   if (!QFileInfo::exists(fileName)) return true;
   if (!documentFile.isEmpty() &&
       namesSameFile(QFile::encodeName(fileName).toStdString(), QFile::encodeName(documentFile).toStdString()))
-    return confirmYesOrNo(parent, formatMessage(Texts::tr(kReplaceEditedDocument), fileName));
+    return confirmYesOrNo(parent, formatMessage(Texts::tr(editedQuestion), fileName));
   return confirmYesNoCancel(parent, formatMessage(Texts::tr(kOverwrite), fileName)) == Answer::Yes;
 }
 

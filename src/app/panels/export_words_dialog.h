@@ -2,6 +2,8 @@
 // the file it is written to.
 #pragma once
 
+#include "app/common/messages.h"
+
 #include <QString>
 #include <optional>
 #include <string>
@@ -28,9 +30,10 @@ QString askExportFile(QWidget* parent, ExportKind kind = ExportKind::Words);
 
 // True when the list may go to fileName: a new file, or after a Yes to the
 // overwrite question; when it is the file of the document being edited
-// (documentFile, empty for an untitled one), the question says so and its
+// (documentFile, empty for an untitled one), `editedQuestion` says so and its
 // default is No.
-bool mayExportOnto(QWidget* parent, const QString& fileName, const QString& documentFile);
+bool mayExportOnto(QWidget* parent, const QString& fileName, const QString& documentFile,
+                   const char* editedQuestion = kReplaceEditedDocument);
 
 // Writes the bytes whole, as a save does (writeDocumentFile), or leaves an
 // existing file as it was; throws UserError with the system's reason.

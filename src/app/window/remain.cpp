@@ -944,7 +944,8 @@ bool TMainForm::FileSaveAs() {
   const QString name = SaveDialog->selectedFiles().first();
   if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return false;
   // Saved as its own file again, the document removes what that file holds as a Save would.
-  if (QFileInfo(name) == QFileInfo(FDocumentName)) {
+  if (FDocumentName != Texts::tr(kUntitled) &&
+      namesSameFile(QFile::encodeName(name).toStdString(), QFile::encodeName(FDocumentName).toStdString())) {
     switch (askBeforeDropping(this, *Editor->document(), name)) {
       case SaveChoice::Save: break;
       case SaveChoice::SaveAs: return FileSaveAs();
@@ -1458,7 +1459,9 @@ void TMainForm::FileExportPdf() {
   PdfDialog->selectFile(document.completeBaseName() + ".pdf");
   if (PdfDialog->exec() != QDialog::Accepted || PdfDialog->selectedFiles().isEmpty()) return;
   const QString name = PdfDialog->selectedFiles().first();
-  if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return;
+  if (!mayExportOnto(this, name, FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName,
+                     kReplaceEditedDocumentWithPdf))
+    return;
   recovery_->keepThen([this, name, title = document.fileName()] {
     run([&] {
       // A long document's PDF takes a while: it shows how far it has come, and
