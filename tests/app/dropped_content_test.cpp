@@ -43,10 +43,7 @@ DialogAnswers::Answer answerDropQuestion(const QString& button) {
   return [button](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
-    QStringList buttons;
-    for (QAbstractButton* b : box->buttons()) buttons << b->text();
-    buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"&Save", "Cancel", "Save &As..."}));
+    EXPECT_EQ(sortedButtonTexts(*box), (QStringList{"&Save", "Cancel", "Save &As..."}));
     EXPECT_EQ(box->icon(), QMessageBox::Question);
     ASSERT_TRUE(box->defaultButton());
     EXPECT_EQ(box->defaultButton()->text(), "Save &As...");

@@ -75,10 +75,7 @@ DialogAnswers::Answer answerChangedQuestion(const QString& button) {
   return [button](QWidget* w) {
     auto* box = qobject_cast<QMessageBox*>(w);
     ASSERT_TRUE(box);
-    QStringList buttons;
-    for (QAbstractButton* b : box->buttons()) buttons << b->text();
-    buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{"&No", "&Yes"}));
+    EXPECT_EQ(sortedButtonTexts(*box), (QStringList{"&No", "&Yes"}));
     ASSERT_TRUE(box->defaultButton());
     EXPECT_EQ(box->defaultButton()->text(), "&No");
     EXPECT_EQ(box->icon(), QMessageBox::Question);

@@ -33,6 +33,14 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace tavelin::testing {
 
+// The texts of a message box's buttons, sorted.
+inline QStringList sortedButtonTexts(const QMessageBox& box) {
+  QStringList texts;
+  for (QAbstractButton* b : box.buttons()) texts << b->text();
+  texts.sort();
+  return texts;
+}
+
 // What a modal box showed before the test answered it.
 struct SeenDialog {
   QString title;

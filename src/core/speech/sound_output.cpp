@@ -1,9 +1,10 @@
 #include "core/speech/sound_output.h"
 
-#include <dlfcn.h>
 #include <pcaudiolib/audio.h>
 
 #include <mutex>
+
+#include "core/speech/library_symbol.h"
 
 namespace tavelin {
 
@@ -19,20 +20,14 @@ struct PcAudio {
   decltype(&audio_object_drain) drain = nullptr;
 };
 
-template <class F>
-bool find(void* library, const char* name, F& into) {
-  into = reinterpret_cast<F>(::dlsym(library, name));
-  return into != nullptr;
-}
-
 const PcAudio& pcAudio() {
   static const PcAudio audio = [] {
     PcAudio a;
     void* library = ::dlopen("libpcaudio.so.0", RTLD_NOW | RTLD_LOCAL);
-    a.loaded = library && find(library, "create_audio_device_object", a.create) &&
-               find(library, "audio_object_open", a.open) && find(library, "audio_object_close", a.close) &&
-               find(library, "audio_object_destroy", a.destroy) && find(library, "audio_object_write", a.write) &&
-               find(library, "audio_object_drain", a.drain);
+    a.loaded = library && findSymbol(library, "create_audio_device_object", a.create) &&
+               findSymbol(library, "audio_object_open", a.open) && findSymbol(library, "audio_object_close", a.close) &&
+               findSymbol(library, "audio_object_destroy", a.destroy) && findSymbol(library, "audio_object_write", a.write) &&
+               findSymbol(library, "audio_object_drain", a.drain);
     return a;
   }();
   return audio;

@@ -1,12 +1,13 @@
 #include "core/speech/voice.h"
 
-#include <dlfcn.h>
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+
+#include "core/speech/library_symbol.h"
 
 namespace tavelin {
 
@@ -50,12 +51,6 @@ int collect(short* samples, int count, espeak_EVENT*) {
   return 0;
 }
 
-template <class F>
-bool find(void* library, const char* name, F& into) {
-  into = reinterpret_cast<F>(::dlsym(library, name));
-  return into != nullptr;
-}
-
 // Loads and starts the library once; the caller holds the mutex.
 bool ready(State& s) {
   if (s.tried) return s.ready;
@@ -66,17 +61,17 @@ bool ready(State& s) {
     return false;
   }
   Espeak& e = s.e;
-  const bool all = find(library, "espeak_ng_InitializePath", e.initializePath) &&
-                   find(library, "espeak_ng_Initialize", e.initialize) &&
-                   find(library, "espeak_ng_InitializeOutput", e.initializeOutput) &&
-                   find(library, "espeak_ng_SetVoiceByName", e.setVoiceByName) &&
-                   find(library, "espeak_ng_GetSampleRate", e.sampleRate) &&
-                   find(library, "espeak_SetSynthCallback", e.setSynthCallback) &&
-                   find(library, "espeak_ng_Synthesize", e.synthesize) &&
-                   find(library, "espeak_ng_Synchronize", e.synchronize) &&
-                   find(library, "espeak_TextToPhonemes", e.textToPhonemes) &&
-                   find(library, "espeak_ng_ClearErrorContext", e.clearErrorContext) &&
-                   find(library, "espeak_SetPhonemeTrace", e.setPhonemeTrace);
+  const bool all = findSymbol(library, "espeak_ng_InitializePath", e.initializePath) &&
+                   findSymbol(library, "espeak_ng_Initialize", e.initialize) &&
+                   findSymbol(library, "espeak_ng_InitializeOutput", e.initializeOutput) &&
+                   findSymbol(library, "espeak_ng_SetVoiceByName", e.setVoiceByName) &&
+                   findSymbol(library, "espeak_ng_GetSampleRate", e.sampleRate) &&
+                   findSymbol(library, "espeak_SetSynthCallback", e.setSynthCallback) &&
+                   findSymbol(library, "espeak_ng_Synthesize", e.synthesize) &&
+                   findSymbol(library, "espeak_ng_Synchronize", e.synchronize) &&
+                   findSymbol(library, "espeak_TextToPhonemes", e.textToPhonemes) &&
+                   findSymbol(library, "espeak_ng_ClearErrorContext", e.clearErrorContext) &&
+                   findSymbol(library, "espeak_SetPhonemeTrace", e.setPhonemeTrace);
   if (!all) {
     s.reason = "The speech library is too old: it lacks a function Tavelin needs.";
     return false;
