@@ -778,7 +778,7 @@ void TMainForm::OpenDocument(const QString& fileName) {
 }
 
 void TMainForm::noteRecent(const QString& counts) {
-  if (FDocumentName != Texts::tr(kUntitled)) Recent->note(FDocumentName, counts);
+  if (!documentFile().isEmpty()) Recent->note(FDocumentName, counts);
 }
 
 void TMainForm::openDocument(const QString& fileName) {
@@ -924,8 +924,10 @@ void TMainForm::FileNew() {
   SelectionChange();  // as after opening
 }
 
+QString TMainForm::documentFile() const { return FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName; }
+
 bool TMainForm::FileSave() {
-  if (FDocumentName == Texts::tr(kUntitled)) return FileSaveAs();
+  if (documentFile().isEmpty()) return FileSaveAs();
   if (!mayOverwrite(this, FDocumentName, FDiskIdentity)) return false;
   switch (askBeforeDropping(this, *Editor->document(), FDocumentName)) {
     case SaveChoice::Save: break;
@@ -944,8 +946,8 @@ bool TMainForm::FileSaveAs() {
   const QString name = SaveDialog->selectedFiles().first();
   if (QFileInfo::exists(name) && confirmYesNoCancel(this, formatMessage(Texts::tr(kOverwrite), name)) != Answer::Yes) return false;
   // Saved as its own file again, the document removes what that file holds as a Save would.
-  if (FDocumentName != Texts::tr(kUntitled) &&
-      namesSameFile(QFile::encodeName(name).toStdString(), QFile::encodeName(FDocumentName).toStdString())) {
+  if (!documentFile().isEmpty() &&
+      namesSameFile(QFile::encodeName(name).toStdString(), QFile::encodeName(documentFile()).toStdString())) {
     switch (askBeforeDropping(this, *Editor->document(), name)) {
       case SaveChoice::Save: break;
       case SaveChoice::SaveAs: return FileSaveAs();
@@ -1104,7 +1106,7 @@ void TMainForm::FileExportWords() {
   const auto choice = askExportWords(this);
   if (!choice) return;
   const QString name = askExportFile(this);
-  if (name.isEmpty() || !mayExportOnto(this, name, FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName))
+  if (name.isEmpty() || !mayExportOnto(this, name, documentFile()))
     return;
   recovery_->keepThen([this, name, choice] {
     run([&] { writeTextFile(name, wordListOf(*Editor->document(), choice->marks, choice->unique)); });
@@ -1112,7 +1114,7 @@ void TMainForm::FileExportWords() {
 }
 
 void TMainForm::FileExportFlashcards() {
-  const auto target = askFlashcardExport(this, FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName);
+  const auto target = askFlashcardExport(this, documentFile());
   if (!target) return;
   recovery_->keepThen([this, target] {
     run([&] { writeFlashcards(*target, *Editor->document(), Definitions->dictionary(), Pronouncer->pronunciation()); });
@@ -1455,11 +1457,11 @@ void TMainForm::FileExportPdf() {
   // A document of its own offers its folder and its name with .pdf; the
   // document's name and modified state stay as they are.
   const QFileInfo document(FDocumentName);
-  if (FDocumentName != Texts::tr(kUntitled)) PdfDialog->setDirectory(document.absolutePath());
+  if (!documentFile().isEmpty()) PdfDialog->setDirectory(document.absolutePath());
   PdfDialog->selectFile(document.completeBaseName() + ".pdf");
   if (PdfDialog->exec() != QDialog::Accepted || PdfDialog->selectedFiles().isEmpty()) return;
   const QString name = PdfDialog->selectedFiles().first();
-  if (!mayExportOnto(this, name, FDocumentName == Texts::tr(kUntitled) ? QString() : FDocumentName,
+  if (!mayExportOnto(this, name, documentFile(),
                      kReplaceEditedDocumentWithPdf))
     return;
   recovery_->keepThen([this, name, title = document.fileName()] {

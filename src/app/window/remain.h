@@ -203,6 +203,8 @@ class TMainForm : public QMainWindow {
   void followCaret();
   void requirePrinter();
   void run(const std::function<void()>& handler);
+  // The document's file, or empty for an untitled document.
+  QString documentFile() const;
   void RecoverDocuments();
   void FileChangedOutside();
   // Tells the recovery copy and the file watch which file the document is (empty: none).
