@@ -137,6 +137,21 @@ class Timing {
     return {moved, pressed};
   }
 
+  // From a key typed inside a word to the window painted as Qt paints it after
+  // the key: the key handled and every event it left behind (the repaint of
+  // what changed, the caret panel, the tool bar) handled too.
+  double typeToPaintedWindow(int word) {
+    show(word + 2);
+    QElapsedTimer t;
+    t.start();
+    QTest::keyClick(&editor_, Qt::Key_X);
+    QApplication::processEvents();
+    const double painted = t.nsecsElapsed() / 1e6;
+    QTest::keyClick(&editor_, Qt::Key_Backspace);
+    QApplication::processEvents();
+    return painted;
+  }
+
   // One typed character inside a word, with the repaint of its line.
   Cost typeCharacter(int word) {
     show(word + 2);

@@ -9,8 +9,8 @@
 //                                     words ending in h: the heavily marked sheet)
 //   bench_edit_timing --write FILE WORDS   (only writes the marked sheet, to profile with)
 //   bench_edit_timing --open FILE          (only opens it)
-//   bench_edit_timing --long-paragraph KIB [words] (only typing in one paragraph without
-//                                                   blanks, or of words)
+//   bench_edit_timing --long-paragraph CHARACTERS [words] (only typing in one paragraph
+//                                            without blanks, or of words)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -27,6 +27,7 @@
 #include "app/editor/incremental_layout.h"
 #include "app/window/remain.h"
 #include "bench_support.h"
+#include "core/model/editor_limits.h"
 #include "core/rtf/rtf_writer.h"
 #include "core/sheets/study_sheet.h"
 #include "edit_probe.h"
@@ -199,28 +200,36 @@ void jumps(const QString& file) {
   e.SetModified(false);
 }
 
-// Typing into one paragraph of `kib` KiB without a blank, in the middle and at
-// the end: what a key costs when Qt has to break a long run anywhere.
-void longParagraph(int kib, bool words) {
+// Typing into one paragraph of `length` characters, without a blank or of
+// words, in the middle and at the end: what a key costs when Qt lays out the
+// whole paragraph again for it (and, without a blank, breaks a long run
+// anywhere). Both the key with the repaint of its line and the key to the
+// painted window.
+void longParagraph(int length, bool words) {
   TMainForm w;
   w.resize(900, 700);
   w.show();
   QApplication::processEvents();
   {
     QTextCursor c(w.Editor->document());
-    c.insertText(words ? QString("word ").repeated(kib * 1024 / 5) : QString(kib * 1024, QChar('m')));
+    c.insertText(words ? QString("word ").repeated(length / 5) + QString(length % 5, QChar('w'))
+                       : QString(length, QChar('m')));
   }
   QApplication::processEvents();
   w.repaint();
   Timing timing(w);
-  const int length = w.Editor->document()->characterCount() - 1;
-  std::vector<double> middle, end;
-  for (int k = 0; k < 5; ++k) {
-    middle.push_back(timing.typeCharacter(length / 2).painted);
-    end.push_back(timing.typeCharacter(length - 3).painted);
+  const int end = w.Editor->document()->characterCount() - 1;
+  std::vector<double> middle, last, middleWindow, lastWindow;
+  for (int k = 0; k < 7; ++k) {
+    middle.push_back(timing.typeCharacter(end / 2).painted);
+    last.push_back(timing.typeCharacter(end - 3).painted);
+    middleWindow.push_back(timing.typeToPaintedWindow(end / 2));
+    lastWindow.push_back(timing.typeToPaintedWindow(end - 3));
   }
-  std::printf("one paragraph of %d KiB %s, typing + line, median ms: middle %.1f, end %.1f\n", kib,
-              words ? "of words" : "without a blank", median(middle), median(end));
+  std::printf("one paragraph of %d characters %s, median ms: typing + line middle %.1f, end %.1f;"
+              " key to the painted window middle %.1f, end %.1f\n",
+              end, words ? "of words" : "without a blank", median(middle), median(last), median(middleWindow),
+              median(lastWindow));
   w.Editor->SetModified(false);
 }
 
@@ -284,12 +293,16 @@ int main(int argc, char** argv) {
     }
   }
   if (args.isEmpty()) {
-    for (const QStringList& part : {QStringList{"--long-paragraph", "512"}, QStringList{"--long-paragraph", "512", "words"}}) {
-      QProcess child;
-      child.setProcessChannelMode(QProcess::ForwardedChannels);
-      child.start(QApplication::applicationFilePath(), part);
-      child.waitForFinished(-1);
-    }
+    // The longest paragraph the window takes, and half of it.
+    const QString longest = QString::number(kMaxEditorParagraphLength);
+    const QString half = QString::number(kMaxEditorParagraphLength / 2);
+    for (const QString& length : {longest, half})
+      for (const QStringList& part : {QStringList{"--long-paragraph", length}, QStringList{"--long-paragraph", length, "words"}}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QApplication::applicationFilePath(), part);
+        child.waitForFinished(-1);
+      }
   }
   return 0;
 }

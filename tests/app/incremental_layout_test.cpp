@@ -162,6 +162,68 @@ TEST_F(LayoutTest, ParagraphsStayStackedThroughEveryKindOfEdit) {
   EXPECT_GT(doc()->begin().layout()->lineCount(), linesBefore);
 }
 
+TEST_F(LayoutTest, OnlyTheLongParagraphBeingEditedKeepsItsShapedText) {
+  // Shaped text costs tens of bytes a character: kept for the long paragraph a
+  // key goes into, let go by the one before, through paragraphs that come and
+  // go above it.
+  const QString longText = QString("word ").repeated(1200);
+  for (const int n : {10, 20, 30}) {
+    QTextCursor c(doc()->findBlockByNumber(n));
+    c.insertText(longText);
+  }
+  QApplication::processEvents();
+  auto typeInto = [](int block) {
+    return [block](QTextCursor& c) {
+      c.setPosition(c.document()->findBlockByNumber(block).position() + 3000);
+      c.insertText("x");
+    };
+  };
+  auto removeParagraphs = [](int from, int to) {
+    return [from, to](QTextCursor& c) {
+      c.setPosition(c.document()->findBlockByNumber(from).position());
+      c.setPosition(c.document()->findBlockByNumber(to).position(), QTextCursor::KeepAnchor);
+      c.removeSelectedText();
+    };
+  };
+  struct Step {
+    const char* name;
+    std::function<void(QTextCursor&)> apply;
+    int keeping;  // the paragraph that keeps its shaped text after it, -1 none
+  };
+  const Step steps[] = {
+      {"a key in the first long paragraph", typeInto(10), 10},
+      {"a key in the second", typeInto(20), 20},
+      {"a paragraph broken above it",
+       [](QTextCursor& c) {
+         c.setPosition(c.document()->findBlockByNumber(5).position() + 2);
+         c.insertBlock();
+       },
+       21},
+      {"the two joined again",
+       [](QTextCursor& c) {
+         c.setPosition(c.document()->findBlockByNumber(5).position());
+         c.movePosition(QTextCursor::EndOfBlock);
+         c.deleteChar();
+       },
+       20},
+      {"paragraphs above it removed", removeParagraphs(12, 16), 16},
+      {"a key in the third", typeInto(26), 26},
+      {"the third removed", removeParagraphs(25, 28), -1},
+      {"a key in the first again", typeInto(10), 10},
+  };
+  for (const Step& step : steps) {
+    QTextCursor c(doc());
+    step.apply(c);
+    auto* incremental = qobject_cast<IncrementalLayout*>(layout());
+    ASSERT_TRUE(incremental);
+    for (int turn = 0; turn < 100 && !incremental->complete(); ++turn) QApplication::processEvents();
+    expectStacked(step.name);
+    for (QTextBlock b = doc()->begin(); b.isValid(); b = b.next())
+      EXPECT_EQ(b.layout()->cacheEnabled(), b.blockNumber() == step.keeping) << step.name << ": paragraph "
+                                                                             << b.blockNumber();
+  }
+}
+
 TEST_F(LayoutTest, TablesListsAndImagesGoBackToQtsOwnLayout) {
   struct Case {
     const char* name;

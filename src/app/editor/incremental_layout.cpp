@@ -36,6 +36,8 @@ int lowestBit(int i) { return i & -i; }
 
 // Characters without a blank that a paragraph may hold before it is broken anywhere.
 constexpr int kLongRun = 2000;
+// A paragraph longer than this keeps its shaped text while it is edited.
+constexpr int kKeptShapingLength = 4000;
 
 bool hasLongRun(const QString& text) {
   int run = 0;
@@ -342,6 +344,7 @@ void IncrementalLayout::reset() {
   // width or font moves the text as little as it can until they are laid out.
   laid_.assign(size_t(n), Estimated);
   unlaid_ = n;
+  keptShaping_ = -1;
   firstUnlaid_ = 0;
   if (heights_.size() != n) {
     // The first paragraph stands for the others until they are measured.
@@ -357,6 +360,15 @@ void IncrementalLayout::reset() {
   if (unlaid_) idle_.start();
 }
 
+void IncrementalLayout::keepShaping(int i) {
+  if (keptShaping_ >= 0 && keptShaping_ != i && keptShaping_ < heights_.size()) {
+    // The one before lets its shaped text go when it is next laid out.
+    markUnlaid(keptShaping_);
+    idle_.start();
+  }
+  keptShaping_ = i;
+}
+
 void IncrementalLayout::markUnlaid(int i) {
   if (laid_[size_t(i)] != Estimated) {
     laid_[size_t(i)] = Estimated;
@@ -365,7 +377,7 @@ void IncrementalLayout::markUnlaid(int i) {
   firstUnlaid_ = std::min(firstUnlaid_, i);
 }
 
-bool IncrementalLayout::layOut(const QTextBlock& block, int i) {
+bool IncrementalLayout::layOut(const QTextBlock& block, int i, bool edited) {
   if (laid_[size_t(i)] == LaidOut) return false;
   QTextBlock b = block;
   QTextLayout* tl = b.layout();
@@ -387,7 +399,14 @@ bool IncrementalLayout::layOut(const QTextBlock& block, int i) {
     const bool longRun = wrap && option.wrapMode() == QTextOption::WrapAtWordBoundaryOrAnywhere &&
                          b.length() > kLongRun && hasLongRun(b.text());
     if (longRun) option.setWrapMode(QTextOption::WrapAnywhere);
-    tl->setCacheEnabled(longRun);
+    // Without its shaped text a paragraph is read and shaped again for every
+    // question after its layout: where the caret goes, its line painted, the
+    // caret drawn. A key in a long paragraph would pay for the whole paragraph
+    // several times over; the long one being edited keeps it (tens of bytes a
+    // character, so one at a time).
+    const bool keep = edited && b.length() > kKeptShapingLength;
+    if (keep) keepShaping(i);
+    tl->setCacheEnabled(longRun || keep);
     tl->setTextOption(option);
     const qreal available = wrap ? width_ - leftMargin_ - rightMargin_ - bf.leftMargin() - bf.rightMargin() : kFar;
     qreal y = 0;
@@ -764,11 +783,13 @@ void IncrementalLayout::documentChanged(int from, int /*charsRemoved*/, int char
     laid_.erase(gone, gone - delta);
     heights_.erase(first + 1, -delta);
   }
+  // The paragraphs after the change are renumbered; one of those it removed keeps nothing.
+  if (keptShaping_ > first) keptShaping_ = keptShaping_ > first - delta ? keptShaping_ + delta : -1;
   for (int i = first; i <= last; ++i) markUnlaid(i);
   bool moved = delta != 0;
   QTextBlock b = firstBlock.isValid() ? firstBlock : d->lastBlock();
   for (int i = first; i <= std::min(last, first + kChangeBlocks - 1) && b.isValid(); ++i, b = b.next())
-    moved |= layOut(b, i);
+    moved |= layOut(b, i, i == last);
   const double top = blockTop(first);
   emit update(QRectF(0, top, kFar, moved ? kFar : blockTop(last + 1) - top));
   noteSize(oldTotal);

@@ -146,8 +146,11 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   };
 
   void reset();
-  // Lays out paragraph `i` (the block `b`) if it is not; true when its height changed.
-  bool layOut(const QTextBlock& b, int i);
+  // Lays out paragraph `i` (the block `b`) if it is not; true when its height
+  // changed. `edited`: laid out for a change the user made in it.
+  bool layOut(const QTextBlock& b, int i, bool edited = false);
+  // Paragraph `i` keeps its shaped text from now on, and the one that kept it lets it go.
+  void keepShaping(int i);
   // Makes paragraph i's height and line count exact, without laying it out
   // where its lines plainly follow from the advances of its characters; true
   // when its height changed.
@@ -199,6 +202,7 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   std::vector<std::uint8_t> laid_;
   int unlaid_ = 0;       // paragraphs only estimated
   int firstUnlaid_ = 0;  // no paragraph before it is only estimated
+  int keptShaping_ = -1;  // the long paragraph being edited, which keeps its shaped text
 
   std::vector<Face> faces_;
   std::vector<int> faceOfFormat_;  // by format index; -1 unknown, -2 left to the real layout
