@@ -217,6 +217,9 @@ void longParagraph(int length, bool words) {
   }
   QApplication::processEvents();
   w.repaint();
+  // What the window does once after its start (the file dialogs read their
+  // folder) is no part of a key.
+  watchStalls(10000, w.Editor->document());
   Timing timing(w);
   const int end = w.Editor->document()->characterCount() - 1;
   std::vector<double> middle, last, middleWindow, lastWindow;

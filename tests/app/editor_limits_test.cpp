@@ -45,13 +45,13 @@ TEST_F(EditorLimitsTest, AFilePastALimitIsRefusedAndTheEditorKeepsItsDocument) {
   const QByteArray paragraphs = QByteArray("\\par ").repeated(int(kMinEditorParagraphs) + 1);
   const Case cases[] = {
       {"one long word.rtf", rtfOf(QByteArray(longest + 1, 'w')), false,
-       "One of its paragraphs has more than 524,288 characters."},
+       "One of its paragraphs has more than 65,536 characters."},
       {"long runs.rtf", rtfOf(QByteArray("a\\b b\\b0 ").repeated(longest / 2 + 1)), false,
-       "One of its paragraphs has more than 524,288 characters."},
+       "One of its paragraphs has more than 65,536 characters."},
       {"long line.txt", QByteArray("two words ").repeated(longest / 10 + 1) + "\n", false,
-       "One of its paragraphs has more than 524,288 characters."},
+       "One of its paragraphs has more than 65,536 characters."},
       {"long word list.txt", "abate\n" + QByteArray(longest + 1, 'w') + "\n", true,
-       "One of its paragraphs has more than 524,288 characters."},
+       "One of its paragraphs has more than 65,536 characters."},
       {"empty paragraphs.rtf", rtfOf(paragraphs), false, "It has more than 1,048,576 paragraphs."},
       {"blank lines.txt", "two words\n" + QByteArray(int(kMinEditorParagraphs), '\n'), false,
        "It has more than 1,048,576 paragraphs."},

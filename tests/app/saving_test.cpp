@@ -260,10 +260,11 @@ TEST_F(SavingTest, ExportWordsOntoTheEditedDocumentAsksFirst) {
 
 // A save stopped half way in place, by a kill or a crash, is offered back at the next start.
 TEST_F(SavingTest, AnInterruptedSaveIsOfferedBackAtTheNextStart) {
+  // Large files, so that a write can be stopped half way; in paragraphs the editor takes.
   QByteArray old = "{\\rtf1 ";
-  while (old.size() < 200'000) old += "the learner's old text ";
+  while (old.size() < 200'000) old += "the learner's old text\\par ";
   old += "}";
-  const QByteArray text = "{\\rtf1 " + QByteArray(150'000, 'n') + "}";
+  const QByteArray text = "{\\rtf1 " + (QByteArray(995, 'n') + "\\par ").repeated(150) + "}";
   const QString file = path("doc.rtf");
   const QString other = path("other name.rtf");
   const struct {

@@ -4,8 +4,10 @@
 // one enormous paragraph, would take many times its own size in memory and keep
 // the window busy for a long time. And every key typed into a paragraph lays all
 // of it out again: the longest paragraph is one that still follows a key within
-// a tenth of a second. Such a file is refused as soon as the load sees it,
-// before it has taken that memory. The command line has no such limits.
+// a tenth of a second with room to spare, also on a busy machine where the
+// window gets only part of a processor. Such a file is refused as soon as the
+// load sees it, before it has taken that memory. The command line has no such
+// limits.
 #pragma once
 
 #include <cstddef>
@@ -32,7 +34,7 @@ struct EditorLimits {
 
 inline constexpr std::size_t kMinEditorParagraphs = std::size_t(1) << 20;
 inline constexpr std::size_t kInputBytesPerEditorParagraph = 10;
-inline constexpr std::size_t kMaxEditorParagraphLength = std::size_t(1) << 19;
+inline constexpr std::size_t kMaxEditorParagraphLength = std::size_t(1) << 16;
 
 // Thrown by a load that goes past a limit: what was too much and its limit.
 struct EditorLimitReached {
