@@ -29,4 +29,26 @@ int writeStandardOutput(std::string_view bytes) {
   return 0;
 }
 
+namespace {
+
+constexpr std::size_t kOutputPieceBytes = std::size_t(1) << 20;
+
+}  // namespace
+
+StandardOutput::StandardOutput() { buffer_.reserve(kOutputPieceBytes); }
+
+void StandardOutput::add(std::string_view bytes) {
+  if (status_ != 0) return;
+  buffer_ += bytes;
+  if (buffer_.size() < kOutputPieceBytes) return;
+  status_ = writeStandardOutput(buffer_);
+  buffer_.clear();
+}
+
+int StandardOutput::finish() {
+  if (status_ == 0) status_ = writeStandardOutput(buffer_);
+  buffer_.clear();
+  return status_;
+}
+
 }  // namespace tavelin::cli

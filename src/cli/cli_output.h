@@ -21,4 +21,19 @@ int usageError(const char* english, std::initializer_list<std::string_view> argu
 // Writes bytes to standard output; reports a failure and returns kExitFailure, else 0.
 int writeStandardOutput(std::string_view bytes);
 
+// Standard output through one large buffer, written out whenever it fills: a
+// long listing is never held whole, nor written a line at a time.
+class StandardOutput {
+ public:
+  StandardOutput();
+  void add(std::string_view bytes);
+  // Writes what is left; 0, or kExitFailure once a write failed (reported once,
+  // and nothing written after it).
+  int finish();
+
+ private:
+  std::string buffer_;
+  int status_ = 0;
+};
+
 }  // namespace tavelin::cli

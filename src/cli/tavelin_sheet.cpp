@@ -130,25 +130,18 @@ tavelin::Document sheetDocument(std::string_view wordList, const std::string& fa
   return doc.take();
 }
 
-// Writes the sheet's rows to standard output, each with its line end, in
-// pieces as they come; 0, or kExitFailure once a write failed.
+// Writes the sheet's rows to standard output, each with its line end, as they
+// are made; 0, or kExitFailure once a write failed.
 int writeSheetText(std::string_view wordList) {
-  constexpr std::size_t kPieceBytes = std::size_t(1) << 20;
-  std::string piece;
-  int status = 0;
+  tavelin::cli::StandardOutput out;
   bool any = false;
   tavelin::forEachStudySheetRow(wordList, [&](std::string_view row) {
     any = true;
-    if (status != 0) return;
-    piece += row;
-    piece += '\n';
-    if (piece.size() >= kPieceBytes) {
-      status = tavelin::cli::writeStandardOutput(piece);
-      piece.clear();
-    }
+    out.add(row);
+    out.add("\n");
   });
-  if (!any) piece += '\n';
-  return status != 0 ? status : tavelin::cli::writeStandardOutput(piece);
+  if (!any) out.add("\n");
+  return out.finish();
 }
 
 // An interrupted save of the output is put back before the output is written.

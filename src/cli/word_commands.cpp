@@ -95,7 +95,15 @@ std::optional<int> runWordCommand(int argc, char** argv) {
   if (file.error != 0) return failure(path, file.error);
   const Document document = documentModel(std::move(file.document));
 
-  if (command == Command::Words) return print(wordListText(wordsWithMarks(document, *marks, unique)));
+  if (command == Command::Words) {
+    // One word a line, as they are found.
+    StandardOutput out;
+    forEachWordWithMarks(document, *marks, unique, [&out](std::string_view word) {
+      out.add(word);
+      out.add("\n");
+    });
+    return out.finish();
+  }
   if (command == Command::Cards)
     return print(flashcardFileText(
         flashcardsOf(document, *marks, *openWordNet(defaultWordNetFolder()), cardPronunciation())));

@@ -1,10 +1,12 @@
 // The word rule and the marks of a document's words.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/model/rich_text.h"
+#include "core/sheets/distinct_words.h"
 #include "core/sheets/study_sheet.h"
 #include "core/sheets/word_marks.h"
 #include "core/text/words.h"
@@ -155,6 +157,43 @@ TEST(WordMarks, WordsOfSomeMarksInDocumentOrderWithOrWithoutRepeats) {
   EXPECT_EQ(countMarks(doc).words(), 6);
   EXPECT_EQ(wordListText({"abate", "zeal"}), "abate\nzeal\n");
   EXPECT_EQ(wordListText({}), "");
+}
+
+TEST(DistinctWords, AWordIsNewUntilItsVeryBytesWereAdded) {
+  struct Row {
+    std::vector<std::string> words;
+    std::vector<bool> fresh;
+  };
+  const Row rows[] = {
+      {{"abate", "zeal", "abate", "zeal", "abate"}, {true, true, false, false, false}},
+      {{"Abate", "abate", "ABATE"}, {true, true, true}},
+      {{"", "", "a"}, {true, false, true}},
+      // The same letters, composed and decomposed, are other bytes.
+      {{"caf\xC3\xA9", "cafe\xCC\x81", "caf\xC3\xA9"}, {true, true, false}},
+      {{"ab", "abc", "a", "abc", "ab"}, {true, true, true, false, false}},
+      {{std::string("a\0b", 3), "a", std::string("a\0b", 3)}, {true, true, false}},
+  };
+  for (const Row& r : rows) {
+    DistinctWords set;
+    std::vector<bool> fresh;
+    for (const std::string& w : r.words) fresh.push_back(set.add(w));
+    EXPECT_EQ(fresh, r.fresh) << r.words.front();
+  }
+}
+
+// Many words, far past the table's first size and with some that share the
+// bits of their hashes the table keeps: each is new exactly once.
+TEST(DistinctWords, ManyWordsAsASetOfStringsSeesThem) {
+  DistinctWords set;
+  std::set<std::string> oracle;
+  std::size_t disagreements = 0;
+  for (std::uint64_t i = 0; i < 400000; ++i) {
+    std::string word = std::to_string(i * 7919 % 300007);
+    word += 'w';
+    if (set.add(word) != oracle.insert(word).second) ++disagreements;
+  }
+  EXPECT_EQ(disagreements, 0u);
+  EXPECT_EQ(set.size(), oracle.size());
 }
 
 TEST(WordMarks, AWordListSheetHoldsExactlyTheListsWordsAndNoLabel) {

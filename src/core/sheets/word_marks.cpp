@@ -1,8 +1,8 @@
 #include "core/sheets/word_marks.h"
 
 #include <algorithm>
-#include <unordered_set>
 
+#include "core/sheets/distinct_words.h"
 #include "core/text/words.h"
 
 namespace tavelin {
@@ -148,18 +148,22 @@ MarkCounts countMarks(const Document& doc) {
   return counts;
 }
 
-std::vector<std::string> wordsWithMarks(const Document& doc, const std::vector<WordMark>& marks,
-                                        bool unique) {
-  std::vector<std::string> out;
-  std::unordered_set<std::string> seen;
+void forEachWordWithMarks(const Document& doc, const std::vector<WordMark>& marks, bool unique,
+                          const std::function<void(std::string_view)>& onWord) {
+  DistinctWords seen;
   for (const Paragraph& p : doc.paragraphs) {
     forEachWord(p, [&](std::string_view text, WordMark mark) {
       if (std::find(marks.begin(), marks.end(), mark) == marks.end()) return;
-      std::string word(text);
-      if (unique && !seen.insert(word).second) return;
-      out.push_back(std::move(word));
+      if (unique && !seen.add(text)) return;
+      onWord(text);
     });
   }
+}
+
+std::vector<std::string> wordsWithMarks(const Document& doc, const std::vector<WordMark>& marks,
+                                        bool unique) {
+  std::vector<std::string> out;
+  forEachWordWithMarks(doc, marks, unique, [&](std::string_view word) { out.emplace_back(word); });
   return out;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,8 +75,13 @@ class MarkCounter {
 };
 MarkCounts countMarks(const Document& doc);
 
-// The words whose mark is among `marks`, in document order; `unique` keeps
-// only the first of words that are spelled alike.
+// Calls onWord with each word whose mark is among `marks`, in document order;
+// `unique` keeps only the first of words that are spelled alike. The text is
+// valid during the call.
+void forEachWordWithMarks(const Document& doc, const std::vector<WordMark>& marks, bool unique,
+                          const std::function<void(std::string_view)>& onWord);
+
+// Those words, as a list.
 std::vector<std::string> wordsWithMarks(const Document& doc, const std::vector<WordMark>& marks,
                                         bool unique);
 
