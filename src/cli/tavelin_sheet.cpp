@@ -20,6 +20,7 @@
 #include "core/files/save_journal.h"
 #include "core/model/rich_text.h"
 #include "core/rtf/rtf_writer.h"
+#include "core/sheets/sheet_stream.h"
 #include "core/sheets/study_sheet.h"
 
 namespace {
@@ -130,17 +131,24 @@ tavelin::Document sheetDocument(std::string_view wordList, const std::string& fa
   return doc.take();
 }
 
-// Writes the sheet's rows to standard output, each with its line end, as they
-// are made; 0, or kExitFailure once a write failed.
-int writeSheetText(std::string_view wordList) {
+// Writes the sheet of the list in the file to standard output, each row with
+// its line end, as the file's pieces are read: 0, or kExitFailure once a read
+// or a write failed.
+int writeSheetText(const std::string& list) {
   tavelin::cli::StandardOutput out;
-  bool any = false;
-  tavelin::forEachStudySheetRow(wordList, [&](std::string_view row) {
-    any = true;
+  tavelin::StudySheetStream sheet([&out](std::string_view row) {
     out.add(row);
     out.add("\n");
   });
-  if (!any) out.add("\n");
+  const int error = tavelin::readFileInPieces(list, tavelin::kMaxWordListBytes,
+                                              [&sheet](std::string_view piece) { sheet.add(piece); });
+  if (error != 0) {
+    // The rows made before the failure are written all the same.
+    out.finish();
+    report(list, error);
+    return kExitFailure;
+  }
+  sheet.finish();
   return out.finish();
 }
 
@@ -221,13 +229,12 @@ int run(int argc, char** argv) {
   }
   if (haveOutput) restoreInterruptedSaveOf(output);
 
+  if (!haveOutput) return writeSheetText(input);
   const tavelin::FileReadResult file = tavelin::readWholeFile(input, tavelin::kMaxWordListBytes);
   if (file.error != 0) {
     report(input, file.error);
     return kExitFailure;
   }
-
-  if (!haveOutput) return writeSheetText(file.bytes);
 
   const bool pdf = tavelin::isPdfName(output);
   const tavelin::Document sheet = sheetDocument(file.bytes, face.value_or(pdf ? kPdfSheetFace : kSheetFace));

@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "core/sheets/sheet_stream.h"
 #include "core/text/text_decode.h"
 
 namespace tavelin {
@@ -309,6 +310,45 @@ TEST(StudySheet, Fixtures) {
     ++checked;
   }
   EXPECT_GT(checked, 0u);
+}
+
+std::vector<std::string> streamedLines(std::string_view list, std::size_t pieceBytes) {
+  std::vector<std::string> lines;
+  StudySheetStream stream([&](std::string_view row) { lines.emplace_back(row); });
+  for (std::size_t at = 0; at < list.size(); at += pieceBytes) stream.add(list.substr(at, pieceBytes));
+  stream.finish();
+  return lines;
+}
+
+// A list read a piece at a time, cut anywhere, gives the rows of the whole
+// list: byte-order marks, Ctrl-Z, CR LF and the encoding told from all bytes.
+TEST(StudySheet, AListInPiecesGivesTheRowsOfTheWholeList) {
+  std::vector<std::pair<std::string, std::string>> lists = {
+      {"empty", ""},
+      {"one word, no line end", "abate"},
+      {"line ends after the last", "abate\n\n"},
+      {"cr lf", "abate\r\nzeal\r\n \r\ncat\r\r\ndog"},
+      {"utf-8 late", numberedWords(30) + "caf\xC3\xA9\nzeal\n"},
+      // One bad byte near the end makes every word Windows-1252, the early ones too.
+      {"windows-1252 late", numberedWords(30) + "caf\xC3\xA9\nna\xEFve\n"},
+      {"utf-8 mark, then a bad byte", "\xEF\xBB\xBF" "caf\xC3\xA9\nna\xEFve\n"},
+      {"short of a mark", "\xEF\xBB"},
+      {"ctrl-z ends it", "abate\nzeal\x1A" "caf\xE9\nmore\n"},
+      {"ctrl-z in the mark's place", "\xEF\x1A\xBF" "abate\n"},
+      // In UTF-16 the byte 26 is no Ctrl-Z: here it is half of U+041A.
+      {"utf-16 le", std::string("\xFF\xFE" "a\0\x1A\x04\n\0z\0e\0a\0l\0\r\0\n\0", 20)},
+      {"utf-16 be", std::string("\xFE\xFF\0a\0b\0\n\0c", 10)},
+      {"mark alone", "\xFF\xFE"},
+  };
+  const std::filesystem::path root = std::filesystem::path(TAVELIN_TEST_DATA) / "sheets";
+  for (const auto& entry : std::filesystem::directory_iterator(root))
+    if (entry.is_directory()) lists.emplace_back(entry.path().filename(), readFile(entry.path() / "words.txt"));
+  for (const auto& [name, list] : lists) {
+    const std::vector<std::string> whole = studySheetLines(list);
+    for (std::size_t pieceBytes : {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(64),
+                                   list.size() + 1})
+      EXPECT_EQ(streamedLines(list, pieceBytes), whole) << name << ", pieces of " << pieceBytes;
+  }
 }
 
 }  // namespace

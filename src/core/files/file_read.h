@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "core/files/file_identity.h"
 #include "core/files/io_errors.h"
@@ -29,6 +31,14 @@ struct FileReadResult {
 // any of it is read, as does one that grows past it while it is read. On
 // error, bytes is empty.
 FileReadResult readWholeFile(const std::string& path, std::size_t maxBytes);
+
+// Reads a regular file a piece at a time, for a reader that needs no more
+// of it at once: onPiece gets each piece (valid during the call). The same
+// refusals as readWholeFile before any of it is read; a file that grows past
+// maxBytes gives kFileTooLarge after the pieces up to there. Returns 0 or
+// the error.
+int readFileInPieces(const std::string& path, std::size_t maxBytes,
+                     const std::function<void(std::string_view)>& onPiece);
 
 // True when path names a regular file (following symbolic links).
 bool isRegularFile(const std::string& path);

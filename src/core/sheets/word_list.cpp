@@ -97,6 +97,9 @@ WordListReader::WordListReader(std::string_view fileBytes) {
   decodable_ = source;
 }
 
+WordListReader::WordListReader(std::string_view part, WordListEncoding encoding)
+    : text_(part), size_(part.size()), decodable_(part), encoding_(encoding), encodingKnown_(true) {}
+
 void WordListReader::decideEncoding() {
   encoding_ = isValidUtf8(decodable_) ? WordListEncoding::Utf8 : WordListEncoding::Windows1252;
   encodingKnown_ = true;

@@ -30,6 +30,10 @@ enum class WordListEncoding { Utf8, Utf16LE, Utf16BE, Windows1252 };
 class WordListReader {
  public:
   explicit WordListReader(std::string_view fileBytes);
+  // A part of a list, from a line's start, after any byte-order mark and
+  // before any Ctrl-Z, whose encoding (Utf8 or Windows1252) was told from the
+  // whole list.
+  WordListReader(std::string_view part, WordListEncoding encoding);
   WordListReader(const WordListReader&) = delete;
   WordListReader& operator=(const WordListReader&) = delete;
 
