@@ -1,5 +1,6 @@
 #include "core/sheets/study_sheet.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tavelin {
@@ -39,11 +40,9 @@ StudySheetBuilder::StudySheetBuilder() {
 }
 
 void StudySheetBuilder::startRow(const std::string& label) {
-  pending_.clear();
-  pending_.append(kSheetIndent, ' ');
-  pending_ += label;
-  if (label.size() < kSheetLabelWidth) pending_.append(kSheetLabelWidth - label.size(), ' ');
-  pending_ += ' ';
+  // The indent, the label field and the space after it; most rows have no label.
+  pending_.assign(kSheetIndent + kSheetLabelWidth + 1, ' ');
+  if (!label.empty()) pending_.replace(kSheetIndent, std::min(label.size(), kSheetLabelWidth), label);
 }
 
 bool StudySheetBuilder::addWord(std::string_view word, std::size_t columns) {
