@@ -196,6 +196,27 @@ TEST(DistinctWords, ManyWordsAsASetOfStringsSeesThem) {
   EXPECT_EQ(set.size(), oracle.size());
 }
 
+// Many words, repeated out of order, in runs of every mark: only the first of
+// each, and in the order the document has them.
+TEST(WordMarks, RepeatsLeftOutKeepEachWordsFirstPlace) {
+  Document doc;
+  doc.paragraphs.clear();
+  std::vector<std::string> firsts;
+  std::set<std::string> seen;
+  const TextColor colors[] = {kBlack, kSilver, kBlue};
+  for (int row = 0; row < 300; ++row) {
+    std::vector<std::pair<std::string, TextColor>> runs;
+    for (int i = 0; i < 3; ++i) {
+      const int n = row * 3 + i;
+      const std::string word = std::to_string(n * 37 % 211) + "w";
+      runs.push_back({word + " ", colors[n % 3]});
+      if (seen.insert(word).second) firsts.push_back(word);
+    }
+    doc.paragraphs.push_back(paragraph(runs));
+  }
+  EXPECT_EQ(wordsWithMarks(doc, {WordMark::Unmarked, WordMark::Known, WordMark::WellKnown}, true), firsts);
+}
+
 TEST(WordMarks, AWordListSheetHoldsExactlyTheListsWordsAndNoLabel) {
   std::string list;
   std::vector<std::string> words;

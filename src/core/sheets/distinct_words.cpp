@@ -28,8 +28,11 @@ void DistinctWords::grow() {
   }
 }
 
-bool DistinctWords::add(std::string_view text) {
-  const auto hash = static_cast<std::uint32_t>(std::hash<std::string_view>()(text));
+std::uint32_t DistinctWords::hashOf(std::string_view word) {
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(word));
+}
+
+bool DistinctWords::add(std::string_view text, std::uint32_t hash) {
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = hash & mask;
   for (; slots_[i].number != 0; i = (i + 1) & mask) {

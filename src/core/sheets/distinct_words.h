@@ -20,7 +20,14 @@ class DistinctWords {
   // Adds the word, UTF-8; true when it was not in the set yet. Words are
   // alike when their bytes are. Holds up to 2^31 words, far more than a
   // document of the editor's limits.
-  bool add(std::string_view word);
+  bool add(std::string_view word) { return add(word, hashOf(word)); }
+
+  // The same in steps, for a caller that looks a few words ahead: prefetch
+  // asks for the place of a word to come, so that the memory is on its way
+  // while the words before it are added.
+  static std::uint32_t hashOf(std::string_view word);
+  void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]); }
+  bool add(std::string_view word, std::uint32_t hash);
 
   std::size_t size() const { return starts_.size() - 1; }
 

@@ -1,6 +1,7 @@
 #include "core/sheets/word_marks.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/sheets/distinct_words.h"
 #include "core/text/words.h"
@@ -150,14 +151,35 @@ MarkCounts countMarks(const Document& doc) {
 
 void forEachWordWithMarks(const Document& doc, const std::vector<WordMark>& marks, bool unique,
                           const std::function<void(std::string_view)>& onWord) {
+  // With `unique` the words wait a few places in a ring, their places in the
+  // set asked for as they come in: a large set then waits on memory once for
+  // several words, not once for each.
+  constexpr std::size_t kAhead = 8;
+  struct Waiting {
+    std::string text;
+    std::uint32_t hash = 0;
+  };
+  std::array<Waiting, kAhead> ring;
+  std::size_t first = 0, waiting = 0;
   DistinctWords seen;
+  const auto addFirst = [&] {
+    Waiting& w = ring[first];
+    if (seen.add(w.text, w.hash)) onWord(w.text);
+    first = (first + 1) % kAhead;
+    --waiting;
+  };
   for (const Paragraph& p : doc.paragraphs) {
     forEachWord(p, [&](std::string_view text, WordMark mark) {
       if (std::find(marks.begin(), marks.end(), mark) == marks.end()) return;
-      if (unique && !seen.add(text)) return;
-      onWord(text);
+      if (!unique) return onWord(text);
+      if (waiting == kAhead) addFirst();
+      Waiting& w = ring[(first + waiting++) % kAhead];
+      w.text.assign(text);
+      w.hash = DistinctWords::hashOf(text);
+      seen.prefetch(w.hash);
     });
   }
+  while (waiting > 0) addFirst();
 }
 
 std::vector<std::string> wordsWithMarks(const Document& doc, const std::vector<WordMark>& marks,
