@@ -73,6 +73,7 @@ void StudySheetStream::begin() {
 }
 
 void StudySheetStream::addBytes(std::string_view piece) {
+  if (piece.empty()) return;
   if (const void* z = std::memchr(piece.data(), kCtrlZ, piece.size())) {
     piece = piece.substr(0, std::size_t(static_cast<const char*>(z) - piece.data()));
     ended_ = true;
@@ -88,7 +89,7 @@ void StudySheetStream::addLines(std::string_view piece) {
     held_ += piece;
     return;
   }
-  const void* last = piece.empty() ? nullptr : ::memrchr(piece.data(), '\n', piece.size());
+  const void* last = ::memrchr(piece.data(), '\n', piece.size());
   if (!last) {
     held_ += piece;
     return;
