@@ -80,7 +80,7 @@ BENCHMARK(BM_SaveSmallByRename)->Unit(benchmark::kMicrosecond);
 // The record alone: written, named and removed around an open file.
 void BM_CompanionRecord(benchmark::State& state) {
   std::string path = (benchFolder() / "record.rtf.tmp-XXXXXX").string();
-  const int fd = tavelin::createCompanion(path, 0600);
+  const int fd = tavelin::createUniqueFile(path, 0600);
   for (auto _ : state) {
     tavelin::CompanionRecord record;
     record.begin(fd, path);

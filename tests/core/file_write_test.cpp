@@ -599,7 +599,7 @@ TEST_F(FileWriteTest, AFileBesideThatMayNotBeOursIsKept) {
   };
   const auto unlockedRecordOfThisProcess = [&] {
     std::string companion = path("sheet.rtf.tmp-XXXXXX");
-    const int fd = createCompanion(companion, 0600);
+    const int fd = createUniqueFile(companion, 0600);
     ASSERT_GE(fd, 0);
     std::string text;
     {
@@ -635,6 +635,11 @@ TEST_F(FileWriteTest, AFileBesideThatMayNotBeOursIsKept) {
        false, false},
       {"written on another host", true, [&](const std::string&) { rewriteRecord("host", "another-host"); }, false,
        true},
+      {"named by a record a crash cut short", true,
+       [&](const std::string&) {
+         for (const auto& e : fs::directory_iterator(records)) fs::resize_file(e.path(), 40);
+       },
+       false, false},
       {"written by a process that still runs", false, [](const std::string&) {}, false, true},
       {"by a process number that another process has now", false,
        [&](const std::string&) { rewriteRecord("started", "1"); }, true, false},

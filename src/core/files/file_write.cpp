@@ -110,7 +110,7 @@ FileWriteResult replaceByRename(const std::string& target, const ContentWriter& 
   std::string temp = target + ".tmp-XXXXXX";
   // A new file gets what any program's new file gets there: the umask's mode, or the
   // folder's default ACL. A replacement starts private and takes the old file's rights.
-  const int fd = createCompanion(temp, old ? 0600 : 0666);
+  const int fd = createUniqueFile(temp, old ? 0600 : 0666);
   if (fd < 0) {
     if (old) inPlace = true;
     return failed(WriteStage::Create, errno);

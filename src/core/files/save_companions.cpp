@@ -185,21 +185,9 @@ void removeCompanionOf(const Record& r) {
     ::unlink(r.path.c_str());
 }
 
-// Gives the open, unnamed file `fd` a new name in `folder` starting with kRecordPrefix.
-bool nameRecord(int fd, const std::string& folder, std::string& name) {
-  const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
-  for (int i = 0; i < kNameTries; ++i) {
-    name = folder + "/" + kRecordPrefix + "XXXXXX";
-    randomizeEnd(name);
-    if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-    if (errno != EEXIST) return false;
-  }
-  return false;
-}
-
 }  // namespace
 
-int createCompanion(std::string& path, mode_t mode) {
+int createUniqueFile(std::string& path, mode_t mode) {
   for (int i = 0; i < kNameTries; ++i) {
     randomizeEnd(path);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
@@ -211,24 +199,30 @@ int createCompanion(std::string& path, mode_t mode) {
 
 void CompanionRecord::begin(int fd, const std::string& path) {
   finish();
-  const std::string journal = makeStateSubfolder(kJournal);
+  const std::string base = stateFolder();
   struct stat info {};
-  if (journal.empty() || ::fstat(fd, &info) != 0) return;
+  if (base.empty() || ::fstat(fd, &info) != 0) return;
   Record r;
   r.host = hostName();
   r.boot = bootId();
   r.pid = ::getpid();
-  const ProcessState self = processState("self");
+  static const ProcessState self = processState("self");  // a process starts once
   if (self.known) r.started = self.started;
   r.device = info.st_dev;
   r.inode = info.st_ino;
   r.born = birthOf(fd, "", AT_EMPTY_PATH);
   r.path = path;
-  // Written unnamed and locked, the record is seen only whole and only as a running save's.
-  const int out = ::open(journal.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  // Written locked under a name of its own, the record takes its name only whole: a look
+  // for abandoned records that comes first removes the new one before it is locked, and
+  // this save goes unrecorded.
+  const std::string journal = base + "/" + kJournal;
+  std::string writing = journal + "/" + kRecordPrefix + "new-XXXXXX";
+  int out = createUniqueFile(writing, 0600);
+  if (out < 0 && errno == ENOENT && !makeStateSubfolder(kJournal).empty()) out = createUniqueFile(writing, 0600);
   if (out < 0) return;
-  std::string name;
-  if (::flock(out, LOCK_EX) != 0 || writeAll(out, recordText(r)) != 0 || !nameRecord(out, journal, name)) {
+  const std::string name = journal + "/" + kRecordPrefix + writing.substr(writing.size() - kRandomChars);
+  if (::flock(out, LOCK_EX) != 0 || writeAll(out, recordText(r)) != 0 || ::rename(writing.c_str(), name.c_str()) != 0) {
+    ::unlink(writing.c_str());
     ::close(out);
     return;
   }

@@ -10,10 +10,11 @@
 
 namespace tavelin {
 
-// Creates the companion `path`, whose name ends in XXXXXX (replaced by letters and digits
-// until the name is new), with `mode` for the system to apply as to any new file: the umask,
-// or the folder's default ACL. Returns the open file or -1 with errno set.
-int createCompanion(std::string& path, mode_t mode);
+// Creates the file `path` (a companion, a record), whose name ends in six characters that
+// are replaced by letters and digits until the name is new, with `mode` for the system to
+// apply as to any new file: the umask, or the folder's default ACL. Returns the open file
+// or -1 with errno set.
+int createUniqueFile(std::string& path, mode_t mode);
 
 // The record of one companion being written. It is best effort: without a state folder, or
 // where a record cannot be written, the save goes on unrecorded.
