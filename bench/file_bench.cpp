@@ -1,5 +1,6 @@
 // What saving and refusing files costs: an oversized file refused from its size,
-// the check for another program's change, and a save by rename or in place.
+// the check for another program's change, and a save by rename or in place, with
+// what the record of the file a rename writes beside its target adds.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "core/files/file_identity.h"
 #include "core/files/file_read.h"
 #include "core/files/file_write.h"
+#include "core/files/save_companions.h"
 
 namespace {
 
@@ -66,6 +68,27 @@ void BM_SaveByRename(benchmark::State& state) {
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kDocumentBytes));
 }
 BENCHMARK(BM_SaveByRename)->Unit(benchmark::kMillisecond);
+
+// A small sheet, where the record of the file beside weighs most.
+void BM_SaveSmallByRename(benchmark::State& state) {
+  const std::string path = (benchFolder() / "small.rtf").string();
+  const std::string bytes(4096, 'w');
+  for (auto _ : state) benchmark::DoNotOptimize(tavelin::writeFileSafely(path, bytes).error);
+}
+BENCHMARK(BM_SaveSmallByRename)->Unit(benchmark::kMicrosecond);
+
+// The record alone: written, named and removed around an open file.
+void BM_CompanionRecord(benchmark::State& state) {
+  std::string path = (benchFolder() / "record.rtf.tmp-XXXXXX").string();
+  const int fd = tavelin::createUniqueFile(path, 0600);
+  for (auto _ : state) {
+    tavelin::CompanionRecord record;
+    record.begin(fd, path);
+  }
+  ::close(fd);
+  ::unlink(path.c_str());
+}
+BENCHMARK(BM_CompanionRecord)->Unit(benchmark::kMicrosecond);
 
 // A hard-linked file: its old content copied into the journal, then overwritten.
 void BM_SaveInPlace(benchmark::State& state) {

@@ -1070,6 +1070,22 @@ tavelin-sheet 无需显示器即可制作学习表。
         <source>%s is the document you are editing. Replace it with a PDF?</source>
         <translation>%s 是您正在编辑的文档。要用 PDF 替换它吗？</translation>
     </message>
+    <message>
+        <source>1 footnote</source>
+        <translation>1 个脚注</translation>
+    </message>
+    <message>
+        <source>%1 footnotes</source>
+        <translation>%1 个脚注</translation>
+    </message>
+    <message>
+        <source>1 endnote</source>
+        <translation>1 个尾注</translation>
+    </message>
+    <message>
+        <source>%1 endnotes</source>
+        <translation>%1 个尾注</translation>
+    </message>
 </context>
 <context>
     <name>tavelin-sheet</name>

@@ -175,6 +175,11 @@ TEST(DroppedContentQuestion, NamesEachKindWithItsCount) {
       {{{K::Pictures, 1}, {K::Objects, 2}, {K::Shapes, 3}, {K::Tables, 2}, {K::HeadersFooters, 4}, {K::Links, 1}},
        "a.rtf contains 1 picture, 2 embedded objects, 3 drawing shapes, 2 tables, 4 headers or footers and 1 link "
        "that Tavelin cannot keep. Saving it will remove them. Save anyway?"},
+      {{{K::Footnotes, 1}}, "a.rtf contains 1 footnote that Tavelin cannot keep. Saving it will remove it. Save anyway?"},
+      {{{K::Links, 1}, {K::Endnotes, 1}, {K::Footnotes, 12}, {K::Tables, 1}},
+       "a.rtf contains 1 table, 12 footnotes, 1 endnote and 1 link that Tavelin cannot keep. Saving it will remove "
+       "them. Save anyway?"},
+      {{{K::Endnotes, 3}}, "a.rtf contains 3 endnotes that Tavelin cannot keep. Saving it will remove them. Save anyway?"},
   };
   for (const auto& c : cases) {
     DroppedContent dropped;

@@ -211,8 +211,9 @@ TEST_F(CliTest, DroppedContentOfDocuments) {
       {"a picture and a table", readFile(data / "picture_and_table.rtf"), "pictures\t1\ntables\t1\n"},
       {"every kind, in order",
        "{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"u\"}{\\fldrslt l}}{\\footer f}\\trowd a\\cell\\row\\pard"
-       "{\\shp{\\*\\shpinst}}{\\object{\\*\\objdata 00}}{\\pict 00}{\\pict 00}}",
-       "pictures\t2\nobjects\t1\nshapes\t1\ntables\t1\nheaders-footers\t1\nlinks\t1\n"},
+       "{\\shp{\\*\\shpinst}}{\\object{\\*\\objdata 00}}{\\pict 00}{\\pict 00}"
+       "{\\footnote\\ftnalt e}{\\footnote f}{\\footnote g}}",
+       "pictures\t2\nobjects\t1\nshapes\t1\ntables\t1\nheaders-footers\t1\nfootnotes\t2\nendnotes\t1\nlinks\t1\n"},
       {"nothing dropped", readFile(data / "soft_breaks.rtf"), ""},
       {"plain text", "abate\naberrant\n", ""},
   };

@@ -18,6 +18,7 @@
 #include "core/files/file_identity.h"
 #include "core/files/file_read.h"
 #include "core/files/io_errors.h"
+#include "core/files/save_companions.h"
 #include "core/files/save_journal.h"
 #include "../file_rights.h"
 #include "../stopped_write.h"
@@ -344,6 +345,40 @@ TEST_F(FileWriteTest, ARenameKeepsEveryRight) {
   fs::remove_all(folder);
 }
 
+// A new file gets what any program's new file gets in its folder: the umask's mode, or,
+// where the folder has a default ACL, that ACL (the umask left out, as the system does).
+TEST_F(FileWriteTest, ANewFileGetsTheFoldersDefaultAcl) {
+  const fs::path folder = testing::realDiskFolder("file-write-default-acl");
+  ASSERT_FALSE(folder.empty());
+  const std::string acl = testing::aclGivingUser(::geteuid() == 0 ? 1 : ::geteuid() + 1);
+  if (::setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size(), 0) != 0) {
+    const int error = errno;
+    fs::remove_all(folder);
+    GTEST_SKIP() << "this file system keeps no default ACLs: " << std::strerror(error);
+  }
+  const mode_t before = ::umask(0);
+  for (const mode_t mask : {mode_t(022), mode_t(077)}) {
+    for (const Interface& i : kInterfaces) {
+      SCOPED_TRACE(std::string(i.name) + ", umask 0" + std::to_string(mask / 8) + std::to_string(mask % 8));
+      ::umask(mask);
+      const std::string file = (folder / "sheet.rtf").string();
+      const std::string other = (folder / "other.rtf").string();
+      ASSERT_EQ(i.write(file, i.name).error, 0);
+      const int fd = ::open(other.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      ASSERT_GE(fd, 0);
+      ::close(fd);
+      const testing::FileRights rights = testing::rightsOf(file);
+      EXPECT_EQ(rights, testing::rightsOf(other));
+      EXPECT_EQ(rights.mode, 0660u);  // the ACL's mask shows as the group's bits
+      EXPECT_EQ(rights.attributes.count("system.posix_acl_access"), 1u);
+      fs::remove(file);
+      fs::remove(other);
+    }
+  }
+  ::umask(before);
+  fs::remove_all(folder);
+}
+
 // Runs `body` in a child process as another user (root only); returns its exit code.
 int asAnotherUser(const std::function<int()>& body) {
   const pid_t pid = ::fork();
@@ -506,6 +541,151 @@ TEST_F(FileWriteTest, ASaveStillRunningIsPassedBy) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(restoreInterruptedSave(found[0]), 0);
   EXPECT_EQ(read(path("b.rtf")), old);
+}
+
+
+// ---- a write by a rename stopped half way: the file beside it, and the next start
+
+// The companions beside the files of the test's folder (NAME.tmp-XXXXXX).
+std::set<std::string> companionsIn(const fs::path& folder) {
+  std::set<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().find(".tmp-") != std::string::npos) out.insert(e.path().filename().string());
+  return out;
+}
+
+TEST_F(FileWriteTest, ARenameStoppedHalfWayLeavesNothingAfterTheNextStart) {
+  const std::string text(300'000, 'n');
+  for (const Interface& i : kInterfaces) {
+    for (const bool existing : {true, false}) {
+      SCOPED_TRACE(std::string(i.name) + (existing ? ", over a file" : ", a new file"));
+      const std::string file = path("sheet.rtf");
+      if (existing) write("sheet.rtf", "the old text");
+      ASSERT_EQ(waitFor(startStoppedWrite(WriteStep::WritingBeside, i, file, text)), 0);
+      EXPECT_EQ(companionsIn(dir_).size(), 1u);  // what the kill left
+      EXPECT_EQ(interruptedSaves().size(), 0u);  // a rename never tears the file: nothing to ask
+      EXPECT_EQ(companionsIn(dir_), std::set<std::string>{});
+      EXPECT_EQ(journal(), std::set<std::string>{});
+      EXPECT_EQ(names(), existing ? std::set<std::string>{"sheet.rtf"} : std::set<std::string>{});
+      if (existing) {
+        EXPECT_EQ(read(file), "the old text");
+      }
+      fs::remove(file);
+    }
+  }
+}
+
+// What a stopped rename left stays while it may be another program's file or a running
+// save's; the record goes once it names nothing of ours.
+TEST_F(FileWriteTest, AFileBesideThatMayNotBeOursIsKept) {
+  const fs::path records = state_ / "tavelin" / "journal";
+  // Sets `key` in the one record of the journal to `value`.
+  const auto rewriteRecord = [&](const std::string& key, const std::string& value) {
+    for (const auto& e : fs::directory_iterator(records)) {
+      std::string text = read(e.path().string());
+      const std::size_t at = text.find("\n" + key + " ");
+      ASSERT_NE(at, std::string::npos) << key;
+      const std::size_t end = text.find('\n', at + 1);
+      text.replace(at + 1, end - at - 1, key + " " + value);
+      std::ofstream(e.path(), std::ios::binary) << text;
+    }
+  };
+  // A save killed while it wrote beside the file, or one of this running process whose
+  // record has lost its lock (as where the system keeps no locks).
+  const auto killedSave = [&] {
+    ASSERT_EQ(waitFor(startStoppedWrite(WriteStep::WritingBeside, kInterfaces[0], path("sheet.rtf"),
+                                        std::string(300'000, 'n'))),
+              0);
+  };
+  const auto unlockedRecordOfThisProcess = [&] {
+    std::string companion = path("sheet.rtf.tmp-XXXXXX");
+    const int fd = createUniqueFile(companion, 0600);
+    ASSERT_GE(fd, 0);
+    std::string text;
+    {
+      CompanionRecord record;
+      record.begin(fd, companion);
+      ASSERT_EQ(journal().size(), 1u);
+      text = read((records / *journal().begin()).string());
+    }
+    std::ofstream(records / "companion-copied", std::ios::binary) << text;
+    ::close(fd);
+  };
+  const struct {
+    const char* name;
+    bool killed;
+    std::function<void(const std::string& companion)> change;
+    bool removed;     // the file beside is removed at the next start
+    bool recordKept;  // its record stays for a later start
+  } cases[] = {
+      {"a killed save's", true, [](const std::string&) {}, true, false},
+      {"another file under its name now", true,
+       [&](const std::string& c) {
+         fs::rename(c, path("kept.rtf"));
+         std::ofstream(c) << "another program's";
+       },
+       false, false},
+      {"a file with another name too", true, [&](const std::string& c) { fs::create_hard_link(c, path("kept.rtf")); },
+       false, false},
+      {"a symbolic link under its name now", true,
+       [&](const std::string& c) {
+         fs::rename(c, path("kept.rtf"));
+         fs::create_symlink("kept.rtf", c);
+       },
+       false, false},
+      {"written on another host", true, [&](const std::string&) { rewriteRecord("host", "another-host"); }, false,
+       true},
+      {"named by a record a crash cut short", true,
+       [&](const std::string&) {
+         for (const auto& e : fs::directory_iterator(records)) fs::resize_file(e.path(), 40);
+       },
+       false, false},
+      {"written by a process that still runs", false, [](const std::string&) {}, false, true},
+      {"by a process number that another process has now", false,
+       [&](const std::string&) { rewriteRecord("started", "1"); }, true, false},
+      {"before the last boot", false, [&](const std::string&) { rewriteRecord("boot", "another-boot"); }, true,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.killed) {
+      killedSave();
+    } else {
+      unlockedRecordOfThisProcess();
+    }
+    ASSERT_EQ(companionsIn(dir_).size(), 1u);
+    const std::string companion = path(*companionsIn(dir_).begin());
+    c.change(companion);
+    interruptedSaves();
+    EXPECT_EQ(fs::exists(fs::symlink_status(companion)), !c.removed);
+    EXPECT_EQ(journal().empty(), !c.recordKept);
+    std::error_code ignored;
+    for (const auto& e : fs::directory_iterator(dir_)) fs::remove(e.path(), ignored);
+    fs::remove_all(records, ignored);
+  }
+}
+
+// The file beside a running save is that save's, whoever looks; once the save is killed, it goes.
+TEST_F(FileWriteTest, TheFileBesideARunningSaveIsPassedBy) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  const pid_t pid = startStoppedWrite(WriteStep::WritingBeside, kInterfaces[1], path("sheet.rtf"),
+                                      std::string(300'000, 'n'), pipe[1]);
+  char told = 0;
+  ASSERT_EQ(::read(pipe[0], &told, 1), 1);
+  interruptedSaves();
+  EXPECT_EQ(companionsIn(dir_).size(), 1u);
+  EXPECT_NE(journal(), std::set<std::string>{});
+  ::kill(pid, SIGKILL);
+  // Killed but not yet collected by its parent, the save is over all the same.
+  siginfo_t ended {};
+  ASSERT_EQ(::waitid(P_PID, id_t(pid), &ended, WEXITED | WNOWAIT), 0);
+  interruptedSaves();
+  EXPECT_EQ(names(), std::set<std::string>{});
+  EXPECT_EQ(journal(), std::set<std::string>{});
+  waitFor(pid);
+  ::close(pipe[0]);
+  ::close(pipe[1]);
 }
 
 }  // namespace

@@ -298,10 +298,25 @@ INSTANTIATE_TEST_SUITE_P(
                     {{K::Links, 2}}},
         DroppedCase{"inside_skipped_parts_only_the_part",
                     R"({\rtf1{\header{\pict 00}\trowd\cellx1 a\cell\row}{\footnote{\pict 00}}{\*\foo{\pict 00}}x})",
-                    {{K::HeadersFooters, 1}}},
+                    {{K::HeadersFooters, 1}, {K::Footnotes, 1}}},
+        DroppedCase{"footnotes_and_endnotes_by_ftnalt",
+                    R"({\rtf1 a{\super\chftn}{\footnote\pard\plain{\super\chftn} one}b{\*\footnote\ftnalt\pard two})"
+                    R"(c{\b\footnote three {\i it}}d{\footnote\pard{\ftnalt}four}})",
+                    {{K::Footnotes, 2}, {K::Endnotes, 2}}},
+        DroppedCase{"ftnalt_outside_a_note_is_no_note", R"({\rtf1\ftnalt a{\ftnalt}{\footnote n}\ftnalt b})",
+                    {{K::Footnotes, 1}}},
+        DroppedCase{"notes_of_skipped_parts_and_objects_not",
+                    R"({\rtf1{\header h{\footnote n}}{\*\annotation{\footnote\ftnalt n}}{\object{\*\objdata 00}{\result{\footnote n}}}})",
+                    {{K::HeadersFooters, 1}, {K::Objects, 1}}},
+        DroppedCase{"notes_in_text_boxes_and_cells",
+                    R"({\rtf1{\shp{\*\shpinst{\shptxt a{\footnote n}}}}\trowd\cellx1\pard\intbl b{\footnote\ftnalt n}\cell\row})",
+                    {{K::Tables, 1}, {K::Footnotes, 1}, {K::Endnotes, 1}}},
+        DroppedCase{"a_file_cut_short_inside_a_note", R"({\rtf1 a{\footnote\ftnalt n)", {{K::Endnotes, 1}}},
         DroppedCase{"everything",
-                    R"({\rtf1{\header h}{\pict 00}{\pict 00}{\pict 00}\trowd\cellx1 a\cell\row\pard{\object{\*\objdata 00}}{\shp{\*\shpinst}}{\field{\*\fldinst HYPERLINK "u"}{\fldrslt l}}})",
-                    {{K::Pictures, 3}, {K::Objects, 1}, {K::Shapes, 1}, {K::Tables, 1}, {K::HeadersFooters, 1}, {K::Links, 1}}}),
+                    R"({\rtf1{\header h}{\pict 00}{\pict 00}{\pict 00}\trowd\cellx1 a\cell\row\pard{\object{\*\objdata 00}}{\shp{\*\shpinst}}{\field{\*\fldinst HYPERLINK "u"}{\fldrslt l}})"
+                    R"({\footnote f}{\footnote\ftnalt e}})",
+                    {{K::Pictures, 3}, {K::Objects, 1}, {K::Shapes, 1}, {K::Tables, 1}, {K::HeadersFooters, 1},
+                     {K::Footnotes, 1}, {K::Endnotes, 1}, {K::Links, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- hostile input: every case loads in bounded time and memory, and gives what can be read.

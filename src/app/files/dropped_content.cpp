@@ -27,6 +27,8 @@ KindTexts textsOf(DroppedKind kind) {
     case DroppedKind::Shapes: return {kOneShape, kShapes};
     case DroppedKind::Tables: return {kOneTable, kTables};
     case DroppedKind::HeadersFooters: return {kOneHeaderFooter, kHeadersFooters};
+    case DroppedKind::Footnotes: return {kOneFootnote, kFootnotes};
+    case DroppedKind::Endnotes: return {kOneEndnote, kEndnotes};
     case DroppedKind::Links: return {kOneLink, kLinks};
   }
   return {kOneLink, kLinks};

@@ -11,6 +11,7 @@
 
 #include "core/files/file_rights.h"
 #include "core/files/io_errors.h"
+#include "core/files/save_companions.h"
 #include "core/files/save_journal.h"
 
 namespace tavelin {
@@ -59,12 +60,6 @@ void syncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
-mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
 void (*stepHook)(WriteStep) = nullptr;
 
 void reached(WriteStep step) {
@@ -89,9 +84,9 @@ ContentOnDisk writeContent(int fd, const ContentWriter& content, bool inPlace) {
       if (const int error = writeAll(fd, chunk)) return error;
       out.size += off_t(chunk.size());
       piece.remove_prefix(chunk.size());
-      if (inPlace && !told && !piece.empty()) {
+      if (!told && !piece.empty()) {
         told = true;
-        reached(WriteStep::Overwriting);
+        reached(inPlace ? WriteStep::Overwriting : WriteStep::WritingBeside);
       }
     }
     return 0;
@@ -113,11 +108,16 @@ bool noRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 FileWriteResult replaceByRename(const std::string& target, const ContentWriter& content, const struct stat* old,
                                 bool& inPlace) {
   std::string temp = target + ".tmp-XXXXXX";
-  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+  // A new file gets what any program's new file gets there: the umask's mode, or the
+  // folder's default ACL. A replacement starts private and takes the old file's rights.
+  const int fd = createUniqueFile(temp, old ? 0600 : 0666);
   if (fd < 0) {
     if (old) inPlace = true;
     return failed(WriteStage::Create, errno);
   }
+  // Declared after the file, so that the record goes only once the file is renamed or removed.
+  CompanionRecord record;
+  record.begin(fd, temp);
   const auto giveUp = [&] {
     ::close(fd);
     ::unlink(temp.c_str());
@@ -126,11 +126,7 @@ FileWriteResult replaceByRename(const std::string& target, const ContentWriter& 
   };
   FileWriteResult r;
   r.stage = WriteStage::Write;
-  if (old) {
-    if (!takeRightsOf(fd, target, *old)) return giveUp();
-  } else if (::fchmod(fd, newFileMode()) != 0) {
-    r.error = errno;
-  }
+  if (old && !takeRightsOf(fd, target, *old)) return giveUp();
   ContentOnDisk written;
   if (r.error == 0) {
     written = writeContent(fd, content, false);

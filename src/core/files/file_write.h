@@ -47,15 +47,16 @@ FileWriteResult writeFileSafely(const std::string& path, std::string_view bytes)
 // The same, with the content streamed by `content`.
 FileWriteResult writeFileSafely(const std::string& path, const ContentWriter& content);
 
-// The steps of a write in place, where a test may stop the program to see
-// what the next start makes of it.
+// The steps of a write, where a test may stop the program to see what the
+// next start makes of it.
 enum class WriteStep {
-  Copied,       // the old content and the journal's entry are on disk
-  Overwriting,  // the first part of the new content is written, more follows
-  Overwritten,  // all of it is written, not yet synced
+  Copied,         // in place: the old content and the journal's entry are on disk
+  Overwriting,    // in place: the first part of the new content is written, more follows
+  Overwritten,    // in place: all of it is written, not yet synced
+  WritingBeside,  // by a rename: the first part is written beside the file, more follows
 };
 
-// For tests only: `hook` runs at every step of a write in place (nullptr: none).
+// For tests only: `hook` runs at every step of a write (nullptr: none).
 void setWriteStepHook(void (*hook)(WriteStep));
 
 // Writes all of `bytes` to `fd`; returns 0 or the system's error code.

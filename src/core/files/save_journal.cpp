@@ -12,6 +12,7 @@
 
 #include "core/files/file_identity.h"
 #include "core/files/file_write.h"
+#include "core/files/save_companions.h"
 #include "core/files/state_folder.h"
 
 namespace tavelin {
@@ -232,6 +233,7 @@ void SaveJournal::finish() {
 }
 
 std::vector<InterruptedSave> interruptedSaves(const std::string& target) {
+  removeAbandonedCompanions();
   std::vector<InterruptedSave> out;
   const std::string base = stateFolder();
   if (base.empty()) return out;

@@ -48,8 +48,9 @@ struct InterruptedSave {
 };
 
 // The interrupted saves in the journal, for the file `target` only when it
-// is given. Entries whose file holds its old or its new content whole, and
-// the leftovers of a save that never began writing, are cleared on the way;
+// is given. Entries whose file holds its old or its new content whole, the
+// leftovers of a save that never began writing, and the files that saves by
+// a rename left beside their files (removeAbandonedCompanions) are cleared on the way;
 // a save still running is passed by, and so is an entry whose file cannot
 // be found or is another file now (its disk may come back).
 std::vector<InterruptedSave> interruptedSaves(const std::string& target = {});

@@ -9,6 +9,8 @@ std::string_view droppedKindName(DroppedKind kind) {
     case DroppedKind::Shapes: return "shapes";
     case DroppedKind::Tables: return "tables";
     case DroppedKind::HeadersFooters: return "headers-footers";
+    case DroppedKind::Footnotes: return "footnotes";
+    case DroppedKind::Endnotes: return "endnotes";
     case DroppedKind::Links: return "links";
   }
   return {};

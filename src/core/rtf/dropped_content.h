@@ -9,8 +9,8 @@
 
 namespace tavelin {
 
-enum class DroppedKind : std::uint8_t { Pictures, Objects, Shapes, Tables, HeadersFooters, Links };
-constexpr std::size_t kDroppedKinds = 6;
+enum class DroppedKind : std::uint8_t { Pictures, Objects, Shapes, Tables, HeadersFooters, Links, Footnotes, Endnotes };
+constexpr std::size_t kDroppedKinds = 8;
 
 struct DroppedContent {
   std::array<std::size_t, kDroppedKinds> counts{};
@@ -27,11 +27,11 @@ struct DroppedContent {
 
 // The kinds in the order they are told.
 constexpr std::array<DroppedKind, kDroppedKinds> kDroppedKindOrder = {
-    DroppedKind::Pictures, DroppedKind::Objects, DroppedKind::Shapes,
-    DroppedKind::Tables,   DroppedKind::HeadersFooters, DroppedKind::Links};
+    DroppedKind::Pictures,       DroppedKind::Objects,   DroppedKind::Shapes,   DroppedKind::Tables,
+    DroppedKind::HeadersFooters, DroppedKind::Footnotes, DroppedKind::Endnotes, DroppedKind::Links};
 
 // The kind's name where a program prints the counts: "pictures", "objects", "shapes",
-// "tables", "headers-footers", "links".
+// "tables", "headers-footers", "footnotes", "endnotes", "links".
 std::string_view droppedKindName(DroppedKind kind);
 
 }  // namespace tavelin

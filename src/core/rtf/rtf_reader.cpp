@@ -57,7 +57,7 @@ enum class Act : std::uint8_t {
   Pard, AlignLeft, AlignRight, AlignCenter, AlignJustify,
   Par, Line, Tab, Cell, Row, RowDefinition, InTable, TableLevel, FootnoteMark,
   // what the model does not keep: skipped and counted
-  Picture, Object, Drawing, HeaderFooter,
+  Picture, Object, Drawing, HeaderFooter, Note, Endnote,
   Shape, ShapeGroup, ShapeInstance, ShapeText, ShapeProperty, ShapePropertyName, ShapePropertyValue,
   Char,  // a fixed character, in `arg`
   Unicode, UnicodeSkip,
@@ -100,7 +100,7 @@ constexpr auto makeWordTable() {
       W("line", Act::Line), W("lbr", Act::Line), W("tab", Act::Tab),
       W("cell", Act::Cell), W("nestcell", Act::Cell), W("row", Act::Row), W("nestrow", Act::Row),
       W("trowd", Act::RowDefinition), W("intbl", Act::InTable), W("itap", Act::TableLevel),
-      W("chftn", Act::FootnoteMark),
+      W("chftn", Act::FootnoteMark), W("ftnalt", Act::Endnote),
       // characters
       W("emdash", Act::Char, 0x2014), W("endash", Act::Char, 0x2013),
       W("emspace", Act::Char, 0x2003), W("enspace", Act::Char, 0x2002),
@@ -124,7 +124,7 @@ constexpr auto makeWordTable() {
       D("pict", Act::Picture), D("shppict", Act::Picture), D("do", Act::Drawing),
       D("header", Act::HeaderFooter), D("headerf", Act::HeaderFooter), D("headerl", Act::HeaderFooter),
       D("headerr", Act::HeaderFooter), D("footer", Act::HeaderFooter), D("footerf", Act::HeaderFooter),
-      D("footerl", Act::HeaderFooter), D("footerr", Act::HeaderFooter),
+      D("footerl", Act::HeaderFooter), D("footerr", Act::HeaderFooter), D("footnote", Act::Note),
       // destinations skipped whole
       D("aftncn"), D("aftnsep"), D("aftnsepc"), D("annotation"), D("atnauthor"), D("atndate"),
       D("atnicn"), D("atnid"), D("atnparent"), D("atnref"), D("atntime"), D("atrfend"),
@@ -135,7 +135,7 @@ constexpr auto makeWordTable() {
       D("factoidname"), D("falt"), D("fchars"), D("ffdeftext"), D("ffentrymcr"), D("ffexitmcr"),
       D("ffformat"), D("ffhelptext"), D("ffl"), D("ffname"), D("ffstattext"), D("filetbl"),
       D("fldtype"), D("fname"), D("fontemb"), D("fontfile"),
-      D("footnote"), D("formfield"), D("ftncn"),
+      D("formfield"), D("ftncn"),
       D("ftnsep"), D("ftnsepc"), D("g"), D("generator"), D("gridtbl"),
       D("hl"), D("hlfr"), D("hlinkbase"), D("hlloc"),
       D("hlsrc"), D("hsv"), D("htmltag"), D("info"), D("keycode"), D("keywords"),
@@ -331,6 +331,7 @@ class Reader {
     finishText();
     while (!shapes_.empty()) finishShape();
     if (headerDepth_ && headerContent_) count(DroppedKind::HeadersFooters);
+    if (noteDepth_) finishNote();
     endRun();
     sink_.endParagraph(paragraphAlignment_);
     if (tok_.binaryTruncated()) damage(in_.size(), "binary data is cut short");
@@ -415,6 +416,7 @@ class Reader {
       if (headerContent_) count(DroppedKind::HeadersFooters);
       headerDepth_ = 0;
     }
+    if (noteDepth_ && noteDepth_ == depth()) finishNote();
     if (overflow_ > 0) {
       --overflow_;
       return false;
@@ -453,6 +455,12 @@ class Reader {
 
   void shapePropertyText(std::string& into, std::string_view s) {
     into.append(s.substr(0, kMaxShapePropertyBytes - std::min(kMaxShapePropertyBytes, into.size())));
+  }
+
+  // A note is a footnote unless \ftnalt in it makes it an endnote, which only its end can tell.
+  void finishNote() {
+    count(endnote_ ? DroppedKind::Endnotes : DroppedKind::Footnotes);
+    noteDepth_ = 0;
   }
 
   // Headers and footers count only when they hold something: some writers leave empty ones.
@@ -537,6 +545,7 @@ class Reader {
       return;
     }
     if (!w) return;
+    if (w->act == Act::Endnote && noteDepth_) endnote_ = true;
     const Dest dest = this->dest();
     if (w->destination) {
       // A picture shape holds its picture in a property (pib), whose value is not shown.
@@ -588,6 +597,14 @@ class Reader {
             count(DroppedKind::Objects);
             st().inObject = true;
           }
+          break;
+        case Act::Note:
+          // The mark (\chftn) stays in the text as the note's number; the note goes.
+          if (dest == Dest::Body && !noteDepth_) {
+            noteDepth_ = depth();
+            endnote_ = false;
+          }
+          setDest(Dest::Skip);
           break;
         case Act::HeaderFooter:
           if (dest == Dest::Body && !headerDepth_ && !st().inObject) {
@@ -1167,6 +1184,8 @@ class Reader {
   std::string propertyName_, propertyValue_;
   std::size_t headerDepth_ = 0;  // of the header or footer being skipped; 0 when none
   bool headerContent_ = false;
+  std::size_t noteDepth_ = 0;  // of the footnote or endnote being skipped; 0 when none
+  bool endnote_ = false;
 
   bool damaged_ = false;
   std::size_t errorOffset_ = 0;
