@@ -169,28 +169,55 @@ TEST(DocumentBridge, RandomDocumentsRoundTrip) {
 }
 
 // A block types in the format of its first text; an empty one in the format of
-// the last text before it. Blocks of one alignment go in together.
+// the last text before it.
+::testing::AssertionResult blocksTypeInTheirFirstFormats(const QTextDocument& qt, const Document& model) {
+  QTextCharFormat before;
+  QTextBlock b = qt.begin();
+  for (const Paragraph& p : model.paragraphs) {
+    if (!b.isValid()) return ::testing::AssertionFailure() << "fewer blocks than paragraphs";
+    std::optional<QTextCharFormat> first;
+    for (const tavelin::Run& r : p.runs) {
+      if (r.text.empty()) continue;
+      if (!first) first = toQt(r.format);
+      before = toQt(r.format);
+    }
+    if (b.charFormat() != first.value_or(before))
+      return ::testing::AssertionFailure() << "block " << b.blockNumber() << " types in another format";
+    b = b.next();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Blocks of one alignment go in together.
 TEST(DocumentBridge, EveryBlockTypesInTheFormatOfItsFirstText) {
   DocumentGenerator gen(20261221);
   QTextDocument qt;
   for (int i = 0; i < 300; ++i) {
     const Document model = gen.next();
     fillTextDocument(qt, model);
-    QTextCharFormat before;
-    QTextBlock b = qt.begin();
-    for (const Paragraph& p : model.paragraphs) {
-      ASSERT_TRUE(b.isValid());
-      std::optional<QTextCharFormat> first;
-      for (const tavelin::Run& r : p.runs) {
-        if (r.text.empty()) continue;
-        if (!first) first = toQt(r.format);
-        before = toQt(r.format);
-      }
-      ASSERT_EQ(b.charFormat(), first.value_or(before)) << "document " << i << " block " << b.blockNumber() << "\n"
-                                                        << describe(model);
-      b = b.next();
+    ASSERT_TRUE(blocksTypeInTheirFirstFormats(qt, model)) << "document " << i << "\n" << describe(model);
+  }
+}
+
+// The text goes in a megabyte or so at a time, in one format, and its stretches
+// of other formats are set after: a document of more than one such piece, of many
+// formats, alignments and empty paragraphs, reads back as it went in.
+TEST(DocumentBridge, ADocumentOfMoreThanOnePieceRoundTrips) {
+  DocumentGenerator gen(20261222);
+  Document model;
+  model.paragraphs.clear();
+  std::size_t bytes = 0;
+  while (bytes < (std::size_t(3) << 19)) {
+    for (Paragraph& p : gen.next().paragraphs) {
+      for (const tavelin::Run& r : p.runs) bytes += r.text.size();
+      model.paragraphs.push_back(std::move(p));
     }
   }
+  QTextDocument qt;
+  fillTextDocument(qt, model);
+  ASSERT_EQ(qt.blockCount(), int(model.paragraphs.size()));
+  EXPECT_TRUE(documentFromText(qt) == normalized(model));
+  EXPECT_TRUE(blocksTypeInTheirFirstFormats(qt, model));
 }
 
 // The root frame holds the editor's margins; set again on a filled document,
@@ -240,6 +267,10 @@ TEST(DocumentBridge, BlocksFollowParagraphs) {
        {"one" LS LS "two"},
        {}},
       {"tab stays", docOf({para({run("a\tb")})}), {"a\tb"}, {}},
+      {"a zero-width no-break space stays, also at the start of a format",
+       docOf({para({run("a", red), run("\xEF\xBB\xBF" "b"), run("\xEF\xBB\xBF", red)})}),
+       {"a\xEF\xBB\xBF" "b\xEF\xBB\xBF"},
+       {}},
       {"explicit black next to automatic",
        docOf({para({run("black", explicitBlack()), run("auto")})}),
        {"blackauto"},

@@ -7,6 +7,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QStringDecoder>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -88,8 +89,18 @@ void readBlock(Paragraph& p, const QTextBlock& block, QStringView text, FormatOf
   }
 }
 
+// UTF-8 into UTF-16 at `out`, as QString::fromUtf8 reads it but for a U+FEFF
+// at the start, which stays a character of the text; returns the end.
+QChar* appendUtf16(QChar* out, std::string_view utf8) {
+  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+  return decoder.appendToBuffer(out, QByteArrayView(utf8.data(), qsizetype(utf8.size())));
+}
+
 QString qtString(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  // No more UTF-16 units than bytes: a lone byte becomes one U+FFFD.
+  QString s(qsizetype(utf8.size()), Qt::Uninitialized);
+  s.truncate(appendUtf16(s.data(), utf8) - s.constData());
+  return s;
 }
 
 // Leaves the document without undo history while it is filled: a loaded
@@ -237,6 +248,8 @@ constexpr std::size_t kHeldRuns = 4096;
 constexpr std::size_t kHeldBytes = std::size_t(1) << 20;
 // What goes in with one insert at most.
 constexpr std::size_t kPendingBytes = std::size_t(1) << 20;
+// Formats of a piece that may become the one it goes in with.
+constexpr std::size_t kCountedFormats = 8;
 
 struct TextDocumentFiller::State {
   State(QTextDocument& d, EditorLimits l) : noUndo(d), cursor(&d), limits(l) {}
@@ -259,10 +272,17 @@ struct TextDocumentFiller::State {
   std::string converted;
   std::vector<HeldRun> held;
   std::size_t heldBytes = 0;
-  // Text of one format that goes in with one insert, paragraph ends (U+2029)
-  // too: a block aligned as the one before it needs no call of its own.
+  // Text that goes in with one insert, paragraph ends (U+2029) too: a block
+  // aligned as the one before it needs no call of its own. Its stretches of
+  // one format (where each ends in `pending`) are set after the insert.
   std::string pending;
-  const QTextCharFormat* pendingFormat = nullptr;
+  struct Stretch {
+    std::size_t end;
+    const QTextCharFormat* format;
+  };
+  std::vector<Stretch> stretches;
+  std::vector<std::pair<const QTextCharFormat*, int>> uses;  // stretches of each format in the piece
+  std::vector<int> stretchEnds;                             // in UTF-16 units of the piece
   bool firstBlock = true;
   bool blockOpen = false;
   // The marks of each paragraph's words, counted as its runs come.
@@ -304,18 +324,49 @@ struct TextDocumentFiller::State {
   }
 
   void append(std::string_view text, const QTextCharFormat& f) {
-    if (pendingFormat != &f) {
-      flush();
-      pendingFormat = &f;
-    }
+    if (stretches.empty() || stretches.back().format != &f) stretches.push_back({0, &f});
     pending += text;
+    stretches.back().end = pending.size();
     if (pending.size() >= kPendingBytes) flush();
   }
 
+  // The piece goes in with one insert in the format of most of its stretches,
+  // and the others are given theirs: Qt inserts a long text in one pass, where
+  // an insert for each stretch costs the document a walk of its fragments, a
+  // look-up of the block and a search of its formats every time.
   void flush() {
     if (pending.empty()) return;
-    cursor.insertText(qtString(pending), *pendingFormat);
+    QString piece(qsizetype(pending.size()), Qt::Uninitialized);
+    QChar* out = piece.data();
+    std::size_t from = 0;
+    stretchEnds.clear();
+    uses.clear();
+    for (const Stretch& s : stretches) {
+      out = appendUtf16(out, std::string_view(pending).substr(from, s.end - from));
+      from = s.end;
+      stretchEnds.push_back(int(out - piece.constData()));
+      // A few formats make most of a piece; the rest are not counted.
+      const auto use = std::find_if(uses.begin(), uses.end(), [&s](const auto& u) { return u.first == s.format; });
+      if (use != uses.end()) ++use->second;
+      else if (uses.size() < kCountedFormats) uses.emplace_back(s.format, 1);
+    }
+    piece.truncate(out - piece.constData());
+    const QTextCharFormat* base =
+        std::max_element(uses.begin(), uses.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+    const int at = cursor.position();
+    cursor.insertText(piece, *base);
+    if (stretches.size() > 1) {
+      int start = 0;
+      for (std::size_t i = 0; i < stretches.size(); start = stretchEnds[i++]) {
+        if (stretches[i].format == base || stretchEnds[i] == start) continue;
+        cursor.setPosition(at + start);
+        cursor.setPosition(at + stretchEnds[i], QTextCursor::KeepAnchor);
+        cursor.setCharFormat(*stretches[i].format);
+      }
+      cursor.setPosition(at + int(piece.size()));
+    }
     pending.clear();
+    stretches.clear();
   }
 };
 
