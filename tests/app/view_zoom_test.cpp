@@ -199,6 +199,24 @@ TEST_F(ZoomTest, FitRowsKeepsEverySheetRowWholeAndPlainTextWraps) {
   EXPECT_GT(wrappedParagraphs(), 0);
 }
 
+// The first paint waits only for the rows it shows; a wider row further down
+// among the first is measured after it, and shown whole too.
+TEST_F(ZoomTest, FitRowsKeepsAWiderRowBelowTheShownOnesWhole) {
+  QByteArray rows;
+  for (int i = 1; i <= 300; ++i) {
+    rows += "   " + QByteArray::number(i).rightJustified(3, '0') + "   wordmmmmmm   wordmmmmmm";
+    if (i == 250) rows += "   wordmmmmmm   wordmmmmmm";
+    rows += "\n";
+  }
+  resizeEditorTo(450);
+  window->OpenDocument(write("rows.txt", rows));
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  const QTextBlock wide = editor()->document()->findBlockByNumber(249);
+  ASSERT_FALSE(editor()->viewport()->rect().intersects(editor()->cursorRect(QTextCursor(wide))));
+  EXPECT_EQ(wrappedParagraphs(), 0);
+  EXPECT_LT(zoom().shownPercent(), 100);
+}
+
 // The lines the editor counts at a zoom are the ones Qt lays out at the width shown.
 TEST_F(ZoomTest, LineCountsAreQtsAtEveryZoom) {
   window->ViewFitRows->setChecked(false);

@@ -69,6 +69,8 @@ TViewZoom::TViewZoom(QTextEdit& editor) : QObject(&editor), editor_(editor) {
   });
   remeasure_.setSingleShot(true);
   connect(&remeasure_, &QTimer::timeout, this, &TViewZoom::measureVisibleRows);
+  firstRows_.setSingleShot(true);
+  connect(&firstRows_, &QTimer::timeout, this, [this] { measureRows(0, kRowsMeasuredAtOnce - 1); });
   connect(&editor_, &QTextEdit::cursorPositionChanged, this, [this] {
     caretOn_ = true;
     if (active()) {
@@ -130,7 +132,9 @@ void TViewZoom::documentReplaced() {
   connect(d, &QTextDocument::contentsChange, this, &TViewZoom::contentsChanged, Qt::UniqueConnection);
   sheet_ = isSheet(*d);
   widestRow_ = 0;
-  measureRows(0, kRowsMeasuredAtOnce - 1);
+  firstRows_.stop();
+  firstRowsAfterPaint_ = editor_.viewport()->isVisible();
+  if (!firstRowsAfterPaint_) measureRows(0, kRowsMeasuredAtOnce - 1);
   measureVisibleRows();
   update();
 }
@@ -291,6 +295,10 @@ void TViewZoom::paint(QEvent* e) {
 }
 
 bool TViewZoom::viewportEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
+  if (e->type() == QEvent::Paint && firstRowsAfterPaint_) {
+    firstRowsAfterPaint_ = false;
+    firstRows_.start(0);
+  }
   if (!active()) return false;
   switch (e->type()) {
     case QEvent::Paint:

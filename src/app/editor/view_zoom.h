@@ -84,6 +84,10 @@ class TViewZoom : public QObject {
   bool caretOn_ = true;
   QTimer blink_;
   QTimer remeasure_;
+  // The first rows of a sheet just come in, past the shown ones: measured
+  // after the view's first paint, which waits only for the rows it shows.
+  QTimer firstRows_;
+  bool firstRowsAfterPaint_ = false;
   bool fixing_ = false;
 };
 
