@@ -1,8 +1,8 @@
 // How far the open of a document is above what Qt itself needs: the floor is
 // FILE read and parsed by the program's reader plus the cheapest fill of a
 // bare QTextDocument (the cheaper of two public fills, see Fill); the open is
-// FILE opened in the window to a painted window, as a user opens it. The two alternate over a few
-// rounds. Prints three lines, then the rounds; asserts nothing.
+// FILE opened in the window to the first paint of the editor's view, as a user opens it. The two
+// alternate over a few rounds. Prints three lines, then the rounds; asserts nothing.
 //   bench_open_floor FILE [rounds]     (default: 3 rounds)
 //     floor S      the floor's median, in seconds
 //     open S       the open's median
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/document/document_bridge.h"
+#include "app/editor/rich_edit.h"
 #include "app/window/remain.h"
 #include "bench_support.h"
 #include "core/files/document_load.h"
@@ -100,17 +101,47 @@ double floorOnce(const QByteArray& bytes, Fill fill, double* parsed = nullptr) {
   return clock.nsecsElapsed() / 1e9;
 }
 
-double openOnce(const QString& file) {
+// Notes when the editor's view has painted: the paint is run inside the filter,
+// so the time is taken once it is done.
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(const QElapsedTimer& clock) : clock_(clock) {}
+  double at = -1;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::Paint || at >= 0 || inside_) return false;
+    inside_ = true;
+    QCoreApplication::sendEvent(watched, e);
+    inside_ = false;
+    at = clock_.nsecsElapsed() / 1e9;
+    return true;
+  }
+
+ private:
+  const QElapsedTimer& clock_;
+  bool inside_ = false;
+};
+
+// The open to the first paint of the editor's view that shows the document, the
+// window's own events run as they come before it; `opened` is when
+// OpenDocument returned. What the event loop does after that paint (the
+// measuring of the paragraphs not shown) is not part of the open.
+double openOnce(const QString& file, double* opened) {
   TMainForm w;
   w.resize(900, 700);
   w.show();
   QApplication::processEvents();
   QElapsedTimer clock;
+  FirstPaint painted(clock);
   clock.start();
   w.OpenDocument(file);
+  *opened = clock.nsecsElapsed() / 1e9;
+  w.Editor->viewport()->installEventFilter(&painted);
   QApplication::processEvents();
-  w.repaint();
-  return clock.nsecsElapsed() / 1e9;
+  if (painted.at < 0) w.Editor->viewport()->repaint();
+  w.Editor->viewport()->removeEventFilter(&painted);
+  return painted.at;
 }
 
 }  // namespace
@@ -132,18 +163,19 @@ int main(int argc, char** argv) {
   const QByteArray bytes = f.readAll();
   f.close();
   std::vector<double> floors, opens, oneInsert, perStretch;
-  std::vector<double> parsed(static_cast<std::size_t>(rounds));
+  std::vector<double> parsed(static_cast<std::size_t>(rounds)), opened(static_cast<std::size_t>(rounds));
   for (int i = 0; i < rounds; ++i) {
     oneInsert.push_back(floorOnce(bytes, Fill::OneInsertThenFormats, &parsed[std::size_t(i)]));
     perStretch.push_back(floorOnce(bytes, Fill::InsertPerStretch));
     floors.push_back(std::min(oneInsert.back(), perStretch.back()));
-    opens.push_back(openOnce(file));
+    opens.push_back(openOnce(file, &opened[std::size_t(i)]));
   }
   const double floor = bench::median(floors), open = bench::median(opens);
   std::printf("floor %.3f\nopen %.3f\nratio %.2f\n", floor, open, open / floor);
   for (int i = 0; i < rounds; ++i)
     std::printf("  round %d: floor %.3f s (read and parsed %.3f s; then one insert and formats %.3f s, or an insert"
-                " per stretch %.3f s), open %.3f s\n",
-                i + 1, floors[i], parsed[i], oneInsert[i] - parsed[i], perStretch[i] - parsed[i], opens[i]);
+                " per stretch %.3f s), open %.3f s (opened %.3f s, then painted %.3f s)\n",
+                i + 1, floors[i], parsed[i], oneInsert[i] - parsed[i], perStretch[i] - parsed[i], opens[i], opened[i],
+                opens[i] - opened[i]);
   return 0;
 }
