@@ -22,6 +22,10 @@ TEST(EditorLimits, LengthIsInUnitsOfTheEditorsText) {
       {"stray continuation bytes", "\x80\x80\x80", 3},
       {"a lead cut short", "\xE4\xB8" "a", 2},
       {"empty", "", 0},
+      {"long ascii", "seventeen letters", 17},
+      {"ascii, then a sequence astride eight bytes", "abcdefg\xC3\xA9" "abcdefgh", 16},
+      {"a sequence, then long ascii", "\xF0\x9F\x98\x80" "abcdefghijkl", 14},
+      {"eight ascii bytes after a lead cut short", "\xE4" "abcdefgh", 9},
   };
   for (const Case& c : cases) EXPECT_EQ(EditorLimitCounter::utf16Length(c.utf8), c.units) << c.name;
 }

@@ -269,7 +269,6 @@ struct TextDocumentFiller::State {
   // An empty paragraph types in the format that was in effect before it, as
   // after \par in RTF.
   const QTextCharFormat* current = &noFormat;
-  std::string converted;
   std::vector<HeldRun> held;
   std::size_t heldBytes = 0;
   // Text that goes in with one insert, paragraph ends (U+2029) too: a block
@@ -315,17 +314,25 @@ struct TextDocumentFiller::State {
     heldBytes = 0;
   }
 
+  // Model text, put in the piece as a block holds it.
   void insert(std::string_view text, const QTextCharFormat& f) {
-    converted.clear();
-    appendBlockText(converted, text);
-    if (converted.empty()) return;
-    append(converted, f);
+    if (text.empty()) return;
+    startStretch(f);
+    appendBlockText(pending, text);
+    endStretch();
     current = &f;
   }
 
   void append(std::string_view text, const QTextCharFormat& f) {
-    if (stretches.empty() || stretches.back().format != &f) stretches.push_back({0, &f});
+    startStretch(f);
     pending += text;
+    endStretch();
+  }
+
+  void startStretch(const QTextCharFormat& f) {
+    if (stretches.empty() || stretches.back().format != &f) stretches.push_back({0, &f});
+  }
+  void endStretch() {
     stretches.back().end = pending.size();
     if (pending.size() >= kPendingBytes) flush();
   }

@@ -1,6 +1,7 @@
 #include "core/model/editor_limits.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace tavelin {
@@ -17,7 +18,15 @@ std::size_t EditorLimitCounter::utf16Length(std::string_view utf8) {
   // shows as U+FFFD, one unit too.
   std::size_t n = 0;
   int awaited = 0;
-  for (const char c : utf8) {
+  // Eight ASCII bytes at a time, most of any text: eight units, and no sequence goes on.
+  std::size_t i = 0;
+  for (std::uint64_t eight; i + 8 <= utf8.size(); i += 8) {
+    std::memcpy(&eight, utf8.data() + i, 8);
+    if (eight & 0x8080808080808080ull) break;
+    n += 8;
+    awaited = 0;
+  }
+  for (const char c : utf8.substr(i)) {
     const auto b = static_cast<unsigned char>(c);
     if ((b & 0xC0) == 0x80 && awaited > 0) {
       --awaited;
