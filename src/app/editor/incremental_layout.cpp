@@ -31,6 +31,9 @@ constexpr int kBulkBlocks = 2000;
 constexpr qint64 kSliceMs = 4;
 // Paragraphs an idle slice measures with one read of their text.
 constexpr int kSliceBlocks = 512;
+// After a new document or page width the slices wait for the first paint, or
+// this long when nothing paints.
+constexpr int kSlicesAfterMs = 16;
 
 int lowestBit(int i) { return i & -i; }
 
@@ -357,7 +360,8 @@ void IncrementalLayout::reset() {
     all[0] = heights_.at(0);
     heights_.assign(all);
   }
-  if (unlaid_) idle_.start();
+  slicesAfterPaint_ = unlaid_ > 0;
+  if (unlaid_) idle_.start(kSlicesAfterMs);
 }
 
 void IncrementalLayout::keepShaping(int i) {
@@ -709,6 +713,10 @@ void IncrementalLayout::layOutThrough(int blockNumber) {
 }
 
 void IncrementalLayout::idleSlice() {
+  if (slicesAfterPaint_) {
+    slicesAfterPaint_ = false;
+    idle_.start(0);
+  }
   while (firstUnlaid_ < heights_.size() && laid_[size_t(firstUnlaid_)]) ++firstUnlaid_;
   if (unlaid_ == 0 || firstUnlaid_ >= heights_.size()) {
     idle_.stop();
@@ -793,7 +801,7 @@ void IncrementalLayout::documentChanged(int from, int /*charsRemoved*/, int char
   const double top = blockTop(first);
   emit update(QRectF(0, top, kFar, moved ? kFar : blockTop(last + 1) - top));
   noteSize(oldTotal);
-  if (unlaid_) idle_.start();
+  if (unlaid_ && !slicesAfterPaint_) idle_.start(0);
 }
 
 void IncrementalLayout::placeLayout(const QTextBlock& b, int i) const {
@@ -925,6 +933,10 @@ void IncrementalLayout::draw(QPainter* painter, const PaintContext& context) {
       tl->drawCursor(painter, QPointF(), caret - start, cursorWidth);
   }
   painter->restore();
+  if (slicesAfterPaint_) {
+    slicesAfterPaint_ = false;
+    idle_.start(0);
+  }
 }
 
 }  // namespace tavelin

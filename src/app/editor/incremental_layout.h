@@ -215,6 +215,7 @@ class IncrementalLayout : public QAbstractTextDocumentLayout {
   qreal topMargin_ = 0, leftMargin_ = 0, rightMargin_ = 0, bottomMargin_ = 0;
   bool fallingBack_ = false;
   QTimer idle_;
+  bool slicesAfterPaint_ = false;  // the slices start once the view has painted
 };
 
 }  // namespace tavelin
