@@ -31,6 +31,7 @@ TEST(Words, WhatADoubleClickSelectsWithALetterInIt) {
       {"don't laissez-faire o\xE2\x80\x99" "clock", {"don't", "laissez-faire", "o\xE2\x80\x99" "clock"}},
       {"'quoted' -dash- end-", {"quoted", "dash", "end"}},
       {"a--b x''y", {"a", "b", "x", "y"}},
+      {"x'y'z 9-a b- -c ' _-_ q-", {"x'y'z", "9-a", "b", "c", "q"}},
       {"non\xE2\x80\x90" "stop non\xE2\x80\x91" "break", {"non\xE2\x80\x90" "stop", "non\xE2\x80\x91" "break"}},
       {"050 1990 3-4 007bond snake_case _", {"007bond", "snake_case"}},
       {"caf\x65\xCC\x81 na\xC3\xAFve \xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82", {"cafe\xCC\x81", "na\xC3\xAFve", "\xCE\xBB\xCF\x8C\xCE\xB3\xCE\xBF\xCF\x82"}},

@@ -40,12 +40,14 @@ MarkCounts& MarkCounts::operator-=(const MarkCounts& o) {
 namespace {
 
 // Calls onWord(std::string_view text, WordMark mark) for each word of `text`,
-// the joined text of runs that end at `runEnds` (in order) with marks `markOf(run)`.
+// the joined text of runs that end at `runEnds` (in order) with marks
+// `markOf(run)`; the words' places go through `spans`.
 template <class MarkOfRun, class OnWord>
 void forEachWordIn(std::string_view text, const std::vector<std::size_t>& runEnds, MarkOfRun&& markOfRun,
-                   OnWord&& onWord) {
+                   OnWord&& onWord, std::vector<TextSpan>& spans) {
   std::size_t run = 0;
-  for (const TextSpan& w : wordsIn(text)) {
+  wordsIn(text, spans);
+  for (const TextSpan& w : spans) {
     while (run + 1 < runEnds.size() && runEnds[run] <= w.start) ++run;
     onWord(text.substr(w.start, w.end - w.start), markOfRun(run));
   }
@@ -67,7 +69,9 @@ void forEachWord(const Paragraph& paragraph, OnWord&& onWord) {
     runEnds.push_back(only->text.size());
   }
   const std::string_view text = only ? std::string_view(only->text) : std::string_view(joined);
-  forEachWordIn(text, runEnds, [&](std::size_t run) { return markOf(paragraph.runs[run].format.color); }, onWord);
+  std::vector<TextSpan> spans;
+  forEachWordIn(text, runEnds, [&](std::size_t run) { return markOf(paragraph.runs[run].format.color); }, onWord,
+                spans);
 }
 
 // A character of UTF-8 text that no word holds, seen by its byte alone: an
@@ -126,7 +130,7 @@ void MarkCounter::countBefore(std::size_t end) {
   }
   forEachWordIn(std::string_view(text_).substr(0, end), ends,
                 [this](std::size_t run) { return runEnds_[run].second; },
-                [this](std::string_view, WordMark mark) { ++counts_.byMark[std::size_t(mark)]; });
+                [this](std::string_view, WordMark mark) { ++counts_.byMark[std::size_t(mark)]; }, spans_);
   // The runs that end before the cut are done with; the rest move to the front.
   std::size_t done = 0;
   while (done < runEnds_.size() && runEnds_[done].first <= end) ++done;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/model/rich_text.h"
+#include "core/text/words.h"
 
 namespace tavelin {
 
@@ -70,6 +71,7 @@ class MarkCounter {
   std::string text_;
   std::vector<std::pair<std::size_t, WordMark>> runEnds_;  // where each run ends in text_, with its mark
   std::vector<std::size_t> ends_;  // the run ends of what is being counted
+  std::vector<TextSpan> spans_;    // the words of what is being counted
   std::size_t lastBreak_ = 0;  // just after the last character of text_ that no word can hold, or 0
   MarkCounts counts_;
 };

@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
+
 #include "core/text/text_decode.h"
 
 namespace tavelin {
@@ -16,14 +18,6 @@ struct CodePoints {
   std::size_t size() const { return cps.size(); }
   char32_t operator[](std::size_t i) const { return cps[i]; }
   std::size_t unitAt(std::size_t i) const { return at[i]; }
-};
-
-// ASCII text is its own code points: read as it is, without a decoded copy.
-struct AsciiText {
-  std::string_view bytes;
-  std::size_t size() const { return bytes.size(); }
-  char32_t operator[](std::size_t i) const { return static_cast<unsigned char>(bytes[i]); }
-  std::size_t unitAt(std::size_t i) const { return i; }
 };
 
 bool isAscii(std::string_view utf8) {
@@ -82,8 +76,8 @@ bool inRun(const Text& c, std::size_t i) {
 }
 
 template <class Text>
-std::vector<TextSpan> words(const Text& c) {
-  std::vector<TextSpan> out;
+void words(const Text& c, std::vector<TextSpan>& out) {
+  out.clear();
   for (std::size_t i = 0; i < c.size();) {
     if (!wordCharacter(c[i])) {
       ++i;
@@ -94,7 +88,45 @@ std::vector<TextSpan> words(const Text& c) {
     for (; i < c.size() && inRun(c, i); ++i) hasLetter = hasLetter || letter(c[i]);
     if (hasLetter) out.push_back({c.unitAt(start), c.unitAt(i)});
   }
+}
+
+template <class Text>
+std::vector<TextSpan> words(const Text& c) {
+  std::vector<TextSpan> out;
+  words(c, out);
   return out;
+}
+
+// ASCII bytes by what the word rule makes of them, for the loop below.
+enum : unsigned char { kWordByte = 1, kLetterByte = 2, kJoinerByte = 4 };
+const std::array<unsigned char, 128> kAsciiClasses = [] {
+  std::array<unsigned char, 128> classes{};
+  for (char32_t c = 0; c < 128; ++c)
+    classes[c] = (isAsciiWordCharacter(c) ? kWordByte : 0) | (isAsciiLetter(c) ? kLetterByte : 0) |
+                 (isWordJoiner(c) ? kJoinerByte : 0);
+  return classes;
+}();
+
+// words() of ASCII text, a byte's class looked up once: inside a run the
+// character before a joiner is always a word character.
+void asciiWords(std::string_view t, std::vector<TextSpan>& out) {
+  out.clear();
+  const std::size_t n = t.size();
+  const auto classOf = [&t](std::size_t i) { return kAsciiClasses[static_cast<unsigned char>(t[i])]; };
+  for (std::size_t i = 0; i < n;) {
+    if (!(classOf(i) & kWordByte)) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    unsigned char seen = 0;
+    for (; i < n; ++i) {
+      const unsigned char c = classOf(i);
+      if (c & kWordByte) seen |= c;
+      else if (!(c & kJoinerByte) || i + 1 >= n || !(classOf(i + 1) & kWordByte)) break;
+    }
+    if (seen & kLetterByte) out.push_back({start, i});
+  }
 }
 
 }  // namespace
@@ -137,7 +169,14 @@ std::optional<TextSpan> selectableRunAt(std::u16string_view text, std::size_t in
 
 std::vector<TextSpan> wordsIn(std::u16string_view text) { return words(decode(text)); }
 std::vector<TextSpan> wordsIn(std::string_view utf8) {
-  return isAscii(utf8) ? words(AsciiText{utf8}) : words(decode(utf8));
+  std::vector<TextSpan> out;
+  wordsIn(utf8, out);
+  return out;
+}
+
+void wordsIn(std::string_view utf8, std::vector<TextSpan>& out) {
+  if (isAscii(utf8)) asciiWords(utf8, out);
+  else words(decode(utf8), out);
 }
 
 }  // namespace tavelin

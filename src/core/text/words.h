@@ -31,5 +31,8 @@ std::optional<TextSpan> selectableRunAt(std::u16string_view text, std::size_t in
 // The words, in order (runs with a letter).
 std::vector<TextSpan> wordsIn(std::u16string_view text);
 std::vector<TextSpan> wordsIn(std::string_view utf8);
+// The same into `out`, emptied first: a caller that counts paragraph after
+// paragraph keeps one vector for all.
+void wordsIn(std::string_view utf8, std::vector<TextSpan>& out);
 
 }  // namespace tavelin
