@@ -210,7 +210,8 @@ TEST_F(ZoomTest, FitRowsKeepsAWiderRowBelowTheShownOnesWhole) {
   }
   resizeEditorTo(450);
   window->OpenDocument(write("rows.txt", rows));
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  // The paint, then the first rows a slice at a time.
+  for (int i = 0; i < 20; ++i) QApplication::processEvents();
   const QTextBlock wide = editor()->document()->findBlockByNumber(249);
   ASSERT_FALSE(editor()->viewport()->rect().intersects(editor()->cursorRect(QTextCursor(wide))));
   EXPECT_EQ(wrappedParagraphs(), 0);

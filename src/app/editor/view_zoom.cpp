@@ -28,6 +28,8 @@ constexpr const char* kPercentKey = "View/Zoom";
 constexpr const char* kFitRowsKey = "View/FitRows";
 // Rows measured when a sheet comes in; later rows are measured as they come on screen.
 constexpr int kRowsMeasuredAtOnce = 500;
+// Of those, rows measured at once after the first paint of a sheet just opened.
+constexpr int kRowsASlice = 50;
 
 // A study sheet opens with its first row, labelled 001 after the indent.
 bool isSheet(const QTextDocument& document) { return document.begin().text().startsWith(QLatin1String("   001")); }
@@ -69,8 +71,12 @@ TViewZoom::TViewZoom(QTextEdit& editor) : QObject(&editor), editor_(editor) {
   });
   remeasure_.setSingleShot(true);
   connect(&remeasure_, &QTimer::timeout, this, &TViewZoom::measureVisibleRows);
-  firstRows_.setSingleShot(true);
-  connect(&firstRows_, &QTimer::timeout, this, [this] { measureRows(0, kRowsMeasuredAtOnce - 1); });
+  connect(&firstRows_, &QTimer::timeout, this, [this] {
+    // A slice of rows at a time, so that the event loop never waits long.
+    measureRows(firstRowsDone_, std::min(firstRowsDone_ + kRowsASlice, kRowsMeasuredAtOnce) - 1);
+    firstRowsDone_ += kRowsASlice;
+    if (firstRowsDone_ >= kRowsMeasuredAtOnce) firstRows_.stop();
+  });
   connect(&editor_, &QTextEdit::cursorPositionChanged, this, [this] {
     caretOn_ = true;
     if (active()) {
@@ -297,6 +303,7 @@ void TViewZoom::paint(QEvent* e) {
 bool TViewZoom::viewportEvent(QEvent* e, const std::function<bool(QEvent*)>& base) {
   if (e->type() == QEvent::Paint && firstRowsAfterPaint_) {
     firstRowsAfterPaint_ = false;
+    firstRowsDone_ = 0;
     firstRows_.start(0);
   }
   if (!active()) return false;

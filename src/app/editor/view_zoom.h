@@ -88,6 +88,7 @@ class TViewZoom : public QObject {
   // after the view's first paint, which waits only for the rows it shows.
   QTimer firstRows_;
   bool firstRowsAfterPaint_ = false;
+  int firstRowsDone_ = 0;
   bool fixing_ = false;
 };
 
