@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QTextDocument>
+#include <QTextFormat>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +91,25 @@ void showCbtInFixedPitch() {
   const QStringList families = QFontDatabase::families();
   if (families.contains(cbt, Qt::CaseInsensitive) || !QFont::substitutes(cbt).isEmpty()) return;
   QFont::insertSubstitution(cbt, cbtStandIn(families));
+}
+
+namespace {
+
+bool namesCbt(const QStringList& families) {
+  return std::any_of(families.begin(), families.end(),
+                     [](const QString& f) { return f.compare(QLatin1String(kCbtFace), Qt::CaseInsensitive) == 0; });
+}
+
+}  // namespace
+
+qsizetype showCbtInFixedPitchFor(const QTextDocument& document, qsizetype from) {
+  const QList<QTextFormat> formats = document.allFormats();
+  for (qsizetype i = std::max<qsizetype>(from, 0); i < formats.size(); ++i)
+    if (formats[i].isCharFormat() && namesCbt(formats[i].toCharFormat().font().families())) {
+      showCbtInFixedPitch();
+      break;
+    }
+  return formats.size();
 }
 
 }  // namespace tavelin

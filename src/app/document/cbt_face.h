@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTextDocument;
+
 namespace tavelin {
 
 inline const char* const kCbtFace = "CBT";
@@ -19,5 +21,12 @@ QString cbtStandIn(const QStringList& families);
 // Where no installed family is named "CBT", text in that face shows in
 // cbtStandIn of the installed families. The documents keep the name "CBT".
 void showCbtInFixedPitch();
+
+// showCbtInFixedPitch once `document` holds text in "CBT" (in any letter case,
+// as faces are looked up): the stand-in is chosen by measuring faces, which
+// loads them, so a window that shows no such text never does. Looks at the
+// character formats from the `from`th on (a document only adds formats) and
+// gives the count looked at, to go on from there after a change.
+qsizetype showCbtInFixedPitchFor(const QTextDocument& document, qsizetype from = 0);
 
 }  // namespace tavelin

@@ -1,5 +1,6 @@
 #include "app/editor/rich_edit.h"
 
+#include "app/document/cbt_face.h"
 #include "app/document/document_bridge.h"
 #include "app/editor/incremental_layout.h"
 #include "app/editor/view_zoom.h"
@@ -232,6 +233,8 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
   const bool ours = old && old->parent() == this;
   if (document->parent() != this) document->setParent(this);
   ApplyEditorMargins(*document);
+  // Before the editor lays the text out in its faces.
+  cbtFormatsSeen_ = showCbtInFixedPitchFor(*document);
   setDocument(document);
   // Qt hands the old caret's character format on to the new document's caret,
   // which would then report and type in the old document's format.
@@ -273,6 +276,8 @@ void TRichEdit::attachDocument() {
 void TRichEdit::noteContentsChange(int from, int /*removed*/, int added) {
   if (sender() != document()) return;
   const QTextDocument* d = document();
+  // Qt tells of a change before its layout sees it: new text in "CBT" then shows in the stand-in.
+  cbtFormatsSeen_ = showCbtInFixedPitchFor(*d, cbtFormatsSeen_);
   const int first = std::max(0, d->findBlock(from).blockNumber());
   const QTextBlock end = d->findBlock(from + added);
   const int last = end.isValid() ? end.blockNumber() : d->blockCount() - 1;

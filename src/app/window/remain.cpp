@@ -36,7 +36,6 @@
 
 #include "app/window/accessible_texts.h"
 #include "app/window/desktop_abilities.h"
-#include "app/document/cbt_face.h"
 #include "app/panels/definitions_panel.h"
 #include "app/panels/elided_panel.h"
 #include "app/panels/find_bar.h"
@@ -214,7 +213,6 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     Definitions->clear();
   });
 
-  showCbtInFixedPitch();
   takeDoubleClicksAsMarkingDoes();
   const QString folder = dialogStartFolder();
   OpenDialog = openDialog_ = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
