@@ -8,7 +8,10 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QMimeData>
 
 #include <algorithm>
@@ -144,7 +147,13 @@ TEST_F(CbtSheetTest, TheStandInIsChosenWhenTextInCbtFirstArrives) {
   // must not find one that an earlier row had measured.
   const Row rows[] = {
       {"an opened file",
-       [&] { window->OpenDocument(write("cbt.rtf", "{\\rtf1{\\fonttbl{\\f0 CBT;}}\\f0\\fs22 in the face\\par}")); }},
+       [&] { window->OpenDocument(write("cbt.rtf", "{\\rtf1{\\fonttbl{\\f0 CBT;}}\\f0\\fs22 in the face\\par and more\\par}")); }},
+      {"a file opened after another",
+       [&] {
+         window->OpenDocument(write("plain.rtf", "{\\rtf1 plain words\\par}"));
+         QApplication::processEvents();
+         window->OpenDocument(write("cbt.rtf", "{\\rtf1{\\fonttbl{\\f0 CBT;}}\\f0\\fs20\\b in the face\\par and more\\par}"));
+       }},
       {"pasted text",
        [&] {
          auto* data = new QMimeData;
@@ -168,9 +177,12 @@ TEST_F(CbtSheetTest, TheStandInIsChosenWhenTextInCbtFirstArrives) {
     QTextCursor c(window->Editor->document());
     c.movePosition(QTextCursor::NextCharacter);
     ASSERT_EQ(c.block().text(), "in the face");
-    const QFont shown = c.charFormat().font().resolve(window->Editor->document()->defaultFont());
-    EXPECT_EQ(shown.families().value(0).toUpper(), "CBT");
-    EXPECT_EQ(QFontInfo(shown).family(), cbtStandIn(QFontDatabase::families()));
+    EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0).toUpper(), "CBT");
+    // The faces of the glyphs that the editor's layout of the paragraph holds.
+    QStringList shown;
+    ASSERT_TRUE(c.block().layout() && c.block().layout()->lineCount() > 0);
+    for (const QGlyphRun& run : c.block().layout()->glyphRuns(0, int(c.block().text().size()))) shown << run.rawFont().familyName();
+    EXPECT_EQ(shown.join(", ").toLower(), cbtStandIn(QFontDatabase::families()).toLower());
   }
 }
 

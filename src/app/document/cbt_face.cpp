@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tavelin {
 
@@ -102,14 +103,30 @@ bool namesCbt(const QStringList& families) {
 
 }  // namespace
 
-qsizetype showCbtInFixedPitchFor(const QTextDocument& document, qsizetype from) {
+namespace {
+
+// Chooses the stand-in if a format of `document` from the `from`th on names
+// "CBT"; the count of formats looked at (a document only adds formats).
+qsizetype lookForCbt(const QTextDocument& document, qsizetype from) {
   const QList<QTextFormat> formats = document.allFormats();
-  for (qsizetype i = std::max<qsizetype>(from, 0); i < formats.size(); ++i)
+  for (qsizetype i = from; i < formats.size(); ++i)
     if (formats[i].isCharFormat() && namesCbt(formats[i].toCharFormat().font().families())) {
       showCbtInFixedPitch();
       break;
     }
   return formats.size();
+}
+
+}  // namespace
+
+void showCbtInFixedPitchWhenUsed(QTextDocument& document) {
+  static const char* const kWatched = "tavelinCbtWatched";
+  if (document.property(kWatched).toBool()) return;
+  document.setProperty(kWatched, true);
+  auto seen = std::make_shared<qsizetype>(lookForCbt(document, 0));
+  // Qt tells of a change before its layout sees it.
+  QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                   [&document, seen] { *seen = lookForCbt(document, *seen); });
 }
 
 }  // namespace tavelin

@@ -22,11 +22,10 @@ QString cbtStandIn(const QStringList& families);
 // cbtStandIn of the installed families. The documents keep the name "CBT".
 void showCbtInFixedPitch();
 
-// showCbtInFixedPitch once `document` holds text in "CBT" (in any letter case,
-// as faces are looked up): the stand-in is chosen by measuring faces, which
-// loads them, so a window that shows no such text never does. Looks at the
-// character formats from the `from`th on (a document only adds formats) and
-// gives the count looked at, to go on from there after a change.
-qsizetype showCbtInFixedPitchFor(const QTextDocument& document, qsizetype from = 0);
+// showCbtInFixedPitch as soon as `document` holds text in "CBT" (in any letter
+// case, as faces are looked up), now or after a change, before its layout sees
+// that text: the stand-in is chosen by measuring faces, which loads them, so a
+// window that shows no such text never does. Once for each document.
+void showCbtInFixedPitchWhenUsed(QTextDocument& document);
 
 }  // namespace tavelin

@@ -221,6 +221,8 @@ QTextDocument* TRichEdit::newDocument() const {
   option.setTextDirection(Qt::LeftToRight);
   d->setDefaultTextOption(option);
   ApplyEditorMargins(*d);
+  // Before its layout: a document being filled is measured as it fills.
+  showCbtInFixedPitchWhenUsed(*d);
   d->setDocumentLayout(new IncrementalLayout(d));
   d->clearUndoRedoStacks();
   d->setModified(false);
@@ -233,8 +235,7 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
   const bool ours = old && old->parent() == this;
   if (document->parent() != this) document->setParent(this);
   ApplyEditorMargins(*document);
-  // Before the editor lays the text out in its faces.
-  cbtFormatsSeen_ = showCbtInFixedPitchFor(*document);
+  showCbtInFixedPitchWhenUsed(*document);
   setDocument(document);
   // Qt hands the old caret's character format on to the new document's caret,
   // which would then report and type in the old document's format.
@@ -276,8 +277,6 @@ void TRichEdit::attachDocument() {
 void TRichEdit::noteContentsChange(int from, int /*removed*/, int added) {
   if (sender() != document()) return;
   const QTextDocument* d = document();
-  // Qt tells of a change before its layout sees it: new text in "CBT" then shows in the stand-in.
-  cbtFormatsSeen_ = showCbtInFixedPitchFor(*d, cbtFormatsSeen_);
   const int first = std::max(0, d->findBlock(from).blockNumber());
   const QTextBlock end = d->findBlock(from + added);
   const int last = end.isValid() ? end.blockNumber() : d->blockCount() - 1;

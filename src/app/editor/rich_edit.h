@@ -169,8 +169,6 @@ class TRichEdit : public QTextEdit {
   mutable int staleTo_ = kAllBlocks;
   mutable qreal syncedWidth_ = -1;
   int blockCount_ = 0;
-  // The document's formats already looked at for the face "CBT".
-  qsizetype cbtFormatsSeen_ = 0;
 };
 
 // The first local file among dropped or pasted URLs, or "".
