@@ -15,6 +15,7 @@
 // command line without and with -o.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLocale>
 #include <QString>
 #include <QTextDocument>
 
@@ -34,6 +35,7 @@
 #include <vector>
 
 #include "app/common/errors.h"
+#include "app/common/translation.h"
 #include "app/window/remain.h"
 #include "bench_support.h"
 #include "marked_sheet.h"
@@ -175,6 +177,11 @@ std::vector<Case> cases() {
          return S("{\\rtf1\\ansi\\ansicpg99999{\\fonttbl{\\f0\\fcharset128 MS Mincho;}{\\f1\\fcharset255 X;}{\\f2\\fcharset134\\cpg936 S;}}"
                   "\\f0 \\'82}{\\f1 a\\'82\\'a0\\'e9}{\\f2 \\'b0}\\'e9}");
        }},
+      // The idle window: a short document of a few lines, as a learner starts with; its
+      // window figure follows the desktop's fonts and language (LANG=zh_CN.UTF-8 for
+      // the Chinese texts).
+      {"I1-idle-small-document", Rtf,
+       [] { return S("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 A few words to read.\\par Second line.\\par}"); }},
       // Study sheets as learners leave them, lightly and heavily marked.
       {"M1-sheet-1M-words-marked", Rtf, [] { return tavelin::bench::markedSheetRtf(1000000); }},
       {"M2-sheet-1M-words-heavily-marked", Rtf, [] { return tavelin::bench::markedSheetRtf(1000000, true); }},
@@ -192,6 +199,7 @@ void loadInWindow(const char* path) {
   char name[] = "bench_memory_peaks";
   char* argv[] = {name, nullptr};
   QApplication app(argc, argv);
+  tavelin::installTranslations(app, QLocale::system());
   tavelin::TMainForm w;
   w.show();
   QApplication::processEvents();

@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QMimeData>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -116,6 +123,67 @@ TEST_F(CbtSheetTest, F6LinesTheColumnsUpAndTheNameStaysCbt) {
   EXPECT_EQ(window->FontName->currentIndex(), -1);
   // What the face shows in is the stand-in.
   EXPECT_EQ(QFontInfo(c.charFormat().font()).family(), cbtStandIn(QFontDatabase::families()));
+}
+
+// The stand-in is chosen by measuring faces, which loads them: a window that
+// shows no text in "CBT" chooses none, and text in it, however it comes, shows
+// in the stand-in from the first time it is laid out.
+TEST_F(CbtSheetTest, TheStandInIsChosenWhenTextInCbtFirstArrives) {
+  ASSERT_FALSE(QFontDatabase::families().contains("CBT", Qt::CaseInsensitive)) << "this system has a CBT face";
+  const auto fresh = [this] {
+    QFont::removeSubstitutions(kCbtFace);
+    makeWindow();
+  };
+  fresh();
+  window->OpenDocument(write("plain.rtf", "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 plain words\\par}"));
+  QApplication::processEvents();
+  EXPECT_TRUE(QFont::substitutes(kCbtFace).isEmpty());
+
+  struct Row {
+    const char* what;
+    std::function<void()> bring;
+  };
+  // Each in a size of its own: Qt keeps a face once found for a font, so a row
+  // must not find one that an earlier row had measured.
+  const Row rows[] = {
+      {"an opened file",
+       [&] { window->OpenDocument(write("cbt.rtf", "{\\rtf1{\\fonttbl{\\f0 CBT;}}\\f0\\fs22 in the face\\par and more\\par}")); }},
+      {"a file opened after another",
+       [&] {
+         window->OpenDocument(write("plain.rtf", "{\\rtf1 plain words\\par}"));
+         QApplication::processEvents();
+         window->OpenDocument(write("cbt.rtf", "{\\rtf1{\\fonttbl{\\f0 CBT;}}\\f0\\fs20\\b in the face\\par and more\\par}"));
+       }},
+      {"pasted text",
+       [&] {
+         auto* data = new QMimeData;
+         data->setHtml("<span style=\"font-family:cbt; font-size:13pt\">in the face</span>");
+         QGuiApplication::clipboard()->setMimeData(data);
+         window->EditPasteCmd->trigger();
+       }},
+      {"the face chosen with nothing selected, then typed",
+       [&] {
+         window->EditUseCBTFont->trigger();
+         window->Editor->setFocus();
+         QTest::keyClicks(window->Editor, "in the face");
+       }},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fresh();
+    r.bring();
+    QApplication::processEvents();
+    window->Editor->viewport()->repaint();
+    QTextCursor c(window->Editor->document());
+    c.movePosition(QTextCursor::NextCharacter);
+    ASSERT_EQ(c.block().text(), "in the face");
+    EXPECT_EQ(c.charFormat().fontFamilies().toStringList().value(0).toUpper(), "CBT");
+    // The faces of the glyphs that the editor's layout of the paragraph holds.
+    QStringList shown;
+    ASSERT_TRUE(c.block().layout() && c.block().layout()->lineCount() > 0);
+    for (const QGlyphRun& run : c.block().layout()->glyphRuns(0, int(c.block().text().size()))) shown << run.rawFont().familyName();
+    EXPECT_EQ(shown.join(", ").toLower(), cbtStandIn(QFontDatabase::families()).toLower());
+  }
 }
 
 TEST_F(CbtSheetTest, WideWordsLineUpWhenTheFaceHasThem) {

@@ -29,7 +29,7 @@ class DialogFolderTest : public WindowTest {
   }
   QStringList dialogFolders() const {
     QStringList out;
-    for (QFileDialog* d : {window->OpenDialog, window->SaveDialog, window->PdfDialog})
+    for (QFileDialog* d : {window->OpenDialog.get(), window->SaveDialog.get(), window->PdfDialog.get()})
       out << QFileInfo(d->directory().absolutePath()).canonicalFilePath();
     return out;
   }

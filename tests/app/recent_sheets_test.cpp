@@ -1,6 +1,8 @@
 // File > Recent Sheets: the last ten documents opened or saved, newest first,
 // with their counts as they were when last left; a file that is gone shows
 // "(not found)" and leaves the list when chosen; Clear Recent; kept in the settings.
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 
 #include "app/files/recent_sheets.h"
@@ -50,6 +52,18 @@ TEST_F(RecentSheetsTest, OpenedAndSavedSheetsComeFirstWithTheirCountsWhenLeft) {
   window->close();
   makeWindow();
   EXPECT_EQ(window->Recent->files(), (QStringList{path("saved.rtf"), notes, words}));
+}
+
+// The open dialog is made when it is first needed; the folders of the sheets
+// noted before then are in its history all the same, newest first.
+TEST_F(RecentSheetsTest, TheOpenDialogMadeLaterHasTheFoldersOfTheList) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+  window->OpenDocument(write("a/one.rtf", "{\\rtf1 one}"));
+  window->OpenDocument(write("b/two.rtf", "{\\rtf1 two}"));
+  window->OpenDocument(write("a/three.rtf", "{\\rtf1 three}"));
+  ASSERT_TRUE(window->findChildren<QFileDialog*>().isEmpty()) << "no dialog was needed yet";
+  // The dialog adds the folder it shows after them.
+  EXPECT_EQ(window->OpenDialog->history().mid(0, 2), (QStringList{path("a"), path("b")}));
 }
 
 TEST_F(RecentSheetsTest, ChoosingOneOpensItAfterTheSaveQuestion) {

@@ -4,9 +4,12 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QTextDocument>
+#include <QTextFormat>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace tavelin {
 
@@ -89,6 +92,41 @@ void showCbtInFixedPitch() {
   const QStringList families = QFontDatabase::families();
   if (families.contains(cbt, Qt::CaseInsensitive) || !QFont::substitutes(cbt).isEmpty()) return;
   QFont::insertSubstitution(cbt, cbtStandIn(families));
+}
+
+namespace {
+
+bool namesCbt(const QStringList& families) {
+  return std::any_of(families.begin(), families.end(),
+                     [](const QString& f) { return f.compare(QLatin1String(kCbtFace), Qt::CaseInsensitive) == 0; });
+}
+
+}  // namespace
+
+namespace {
+
+// Chooses the stand-in if a format of `document` from the `from`th on names
+// "CBT"; the count of formats looked at (a document only adds formats).
+qsizetype lookForCbt(const QTextDocument& document, qsizetype from) {
+  const QList<QTextFormat> formats = document.allFormats();
+  for (qsizetype i = from; i < formats.size(); ++i)
+    if (formats[i].isCharFormat() && namesCbt(formats[i].toCharFormat().font().families())) {
+      showCbtInFixedPitch();
+      break;
+    }
+  return formats.size();
+}
+
+}  // namespace
+
+void showCbtInFixedPitchWhenUsed(QTextDocument& document) {
+  static const char* const kWatched = "tavelinCbtWatched";
+  if (document.property(kWatched).toBool()) return;
+  document.setProperty(kWatched, true);
+  auto seen = std::make_shared<qsizetype>(lookForCbt(document, 0));
+  // Qt tells of a change before its layout sees it.
+  QObject::connect(&document, &QTextDocument::contentsChange, &document,
+                   [&document, seen] { *seen = lookForCbt(document, *seen); });
 }
 
 }  // namespace tavelin

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTextDocument;
+
 namespace tavelin {
 
 inline const char* const kCbtFace = "CBT";
@@ -19,5 +21,11 @@ QString cbtStandIn(const QStringList& families);
 // Where no installed family is named "CBT", text in that face shows in
 // cbtStandIn of the installed families. The documents keep the name "CBT".
 void showCbtInFixedPitch();
+
+// showCbtInFixedPitch as soon as `document` holds text in "CBT" (in any letter
+// case, as faces are looked up), now or after a change, before its layout sees
+// that text: the stand-in is chosen by measuring faces, which loads them, so a
+// window that shows no such text never does. Once for each document.
+void showCbtInFixedPitchWhenUsed(QTextDocument& document);
 
 }  // namespace tavelin

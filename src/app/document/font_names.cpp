@@ -7,6 +7,31 @@
 
 namespace tavelin {
 
+namespace {
+
+// The style names Qt makes up for a style that has none, by weight and slant.
+QStringList madeUpStyleNames() {
+  QStringList names;
+  for (QFont::Style style : {QFont::StyleNormal, QFont::StyleItalic, QFont::StyleOblique}) {
+    QFont font;
+    font.setStyle(style);
+    names << QFontDatabase::styleString(font);
+  }
+  return names;
+}
+
+// A family that Qt reads from a face file is known by its own name. Qt adds
+// generic families of its own ("Sans Serif", "Monospace"), faces without a file
+// whose styles bear only made-up names, which stand for another family: only
+// those can be aliases. Telling which family a name stands for loads its face,
+// so the others are not asked.
+bool mayStandForAnother(const QString& family, const QStringList& madeUp) {
+  const QStringList styles = QFontDatabase::styles(family);
+  return std::all_of(styles.begin(), styles.end(), [&](const QString& s) { return madeUp.contains(s); });
+}
+
+}  // namespace
+
 QString withoutFoundry(const QString& family) {
   if (!family.endsWith(QChar(']'))) return family;
   const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
@@ -19,15 +44,18 @@ QString ownFamilyName(const QString& family) { return realFamily(QFont(withoutFo
 
 QStringList fontFamilyNames() {
   QStringList names;
-  QSet<QString> seen;
+  QSet<QString> seen, askable;
+  const QStringList madeUp = madeUpStyleNames();
   for (const QString& family : QFontDatabase::families()) {
     const QString name = withoutFoundry(family);
     if (!seen.contains(name)) {
       seen.insert(name);
       names << name;
     }
+    if (mayStandForAnother(family, madeUp)) askable.insert(name);
   }
-  names.removeIf([&seen](const QString& name) {
+  names.removeIf([&seen, &askable](const QString& name) {
+    if (!askable.contains(name)) return false;
     const QString real = ownFamilyName(name);
     return real != name && seen.contains(real);
   });

@@ -457,7 +457,8 @@ int IncrementalLayout::fontOf(int formatIndex, const QTextCharFormat& format) {
     // Letters, digits and blanks: Qt breaks only at the blanks.
     const bool counted = c == ' ' || (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
     face.advance[size_t(c)] = counted ? qRound(metrics.horizontalAdvance(QString(QChar(c))) * 64) : -1;
-    face.overhang[size_t(c)] = c < 32 ? 0 : -std::min(0, int(metrics.rightBearing(QChar(c)) * 64));
+    // Only counted characters are asked: one the face lacks would load the fallback faces.
+    face.overhang[size_t(c)] = counted ? -std::min(0, int(metrics.rightBearing(QChar(c)) * 64)) : 0;
   }
   face.reach = -std::min(0, int(metrics.minRightBearing() * 64));
   face.kerning.assign(128 * 128, kUnknown);

@@ -1,5 +1,6 @@
 #include "app/editor/rich_edit.h"
 
+#include "app/document/cbt_face.h"
 #include "app/document/document_bridge.h"
 #include "app/editor/incremental_layout.h"
 #include "app/editor/view_zoom.h"
@@ -220,6 +221,8 @@ QTextDocument* TRichEdit::newDocument() const {
   option.setTextDirection(Qt::LeftToRight);
   d->setDefaultTextOption(option);
   ApplyEditorMargins(*d);
+  // Before its layout: a document being filled is measured as it fills.
+  showCbtInFixedPitchWhenUsed(*d);
   d->setDocumentLayout(new IncrementalLayout(d));
   d->clearUndoRedoStacks();
   d->setModified(false);
@@ -232,6 +235,7 @@ void TRichEdit::replaceDocument(QTextDocument* document) {
   const bool ours = old && old->parent() == this;
   if (document->parent() != this) document->setParent(this);
   ApplyEditorMargins(*document);
+  showCbtInFixedPitchWhenUsed(*document);
   setDocument(document);
   // Qt hands the old caret's character format on to the new document's caret,
   // which would then report and type in the old document's format.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QFileDialog>
+#include <functional>
 
 namespace tavelin {
 
@@ -14,6 +15,25 @@ QString dialogStartFolder();
 // Closes the dialog's file-name completion list whenever the dialog closes: Qt
 // leaves it on screen, where it takes the next key.
 void closeCompletionsWithDialog(QFileDialog* dialog);
+
+// A file dialog made the first time it is asked for. Qt's dialog builds its
+// views, the model of the folder and the watch on it as it is made: megabytes,
+// and the faces of its lists, that a window which opens no dialog does without.
+class FileDialogOnDemand {
+ public:
+  explicit FileDialogOnDemand(std::function<QFileDialog*()> make) : make_(std::move(make)) {}
+  FileDialogOnDemand(const FileDialogOnDemand&) = delete;
+  FileDialogOnDemand& operator=(const FileDialogOnDemand&) = delete;
+  QFileDialog* get() {
+    if (!dialog_) dialog_ = make_();
+    return dialog_;
+  }
+  QFileDialog* operator->() { return get(); }
+
+ private:
+  std::function<QFileDialog*()> make_;
+  QFileDialog* dialog_ = nullptr;  // owned by its parent widget
+};
 
 class TFileDialog : public QFileDialog {
   Q_OBJECT

@@ -40,7 +40,14 @@ void TRecentSheets::save(const QStringList& files, const QStringList& counts) {
   QStringList folders;
   for (const QString& f : files)
     if (const QString folder = QFileInfo(f).absolutePath(); !folders.contains(folder)) folders << folder;
+  folders_ = folders;
+  foldersChanged_ = true;
   if (dialog_) dialog_->setHistory(folders);
+}
+
+void TRecentSheets::teach(QFileDialog* dialog) {
+  dialog_ = dialog;
+  if (foldersChanged_) dialog_->setHistory(folders_);
 }
 
 void TRecentSheets::note(const QString& fileName, const QString& counts) {

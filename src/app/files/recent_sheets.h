@@ -19,6 +19,9 @@ class TRecentSheets : public QObject {
   static constexpr int kKept = 10;
   // Fills `menu` each time it opens; `dialog` learns the folders.
   TRecentSheets(QMenu* menu, QFileDialog* dialog, QObject* parent = nullptr);
+  // A dialog made later learns them from then on, and the folders of this
+  // session's changes to the list at once.
+  void teach(QFileDialog* dialog);
   // Puts the file first, with its counts ("" keeps the counts noted before).
   void note(const QString& fileName, const QString& counts);
   void clear();
@@ -36,6 +39,8 @@ class TRecentSheets : public QObject {
   void save(const QStringList& files, const QStringList& counts);
   QMenu* menu_;
   QFileDialog* dialog_;
+  QStringList folders_;
+  bool foldersChanged_ = false;
 };
 
 }  // namespace tavelin

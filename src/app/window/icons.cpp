@@ -1,12 +1,14 @@
 #include "app/window/icons.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QRadialGradient>
+#include <QTransform>
 
 #include <algorithm>
 #include <array>
@@ -151,21 +153,40 @@ void drawPaste(QPainter& p) {
   textLines(p, 8, 13, {8, 10, 12}, kTextLine);
 }
 
-void letter(QPainter& p, const QString& text, bool bold, bool italic, bool underline) {
+// Text in the program's own face, set centred in `box`, bold by a stroke round
+// its outlines and italic by a slant: the face's regular style is the one its
+// texts have loaded already, where a bold face of its own could be another file
+// of megabytes (a whole CJK face, under a Chinese desktop).
+void caption(QPainter& p, const QRectF& box, const QString& text, qreal pixels, qreal bolder, bool italic,
+             qreal spacing = 0) {
   QFont font = QGuiApplication::font();
-  font.setPixelSize(13);
-  font.setBold(bold);
-  font.setItalic(italic);
+  font.setPixelSize(int(pixels));
   font.setHintingPreference(QFont::PreferNoHinting);
-  p.setFont(font);
+  if (spacing > 0) font.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+  const QFontMetricsF metrics(font);
+  const qreal baseline = box.top() + (box.height() - metrics.ascent() - metrics.descent()) / 2 + metrics.ascent();
+  QPainterPath shape;
+  shape.addText(box.left() + (box.width() - metrics.horizontalAdvance(text)) / 2, baseline, font, text);
+  if (italic) {
+    const qreal middle = box.center().y();
+    shape = QTransform().translate(0, middle).shear(-0.2, 0).translate(0, -middle).map(shape);
+  }
+  p.save();
+  p.setPen(QPen(p.pen().color(), bolder, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(p.pen().color());
+  p.drawPath(shape);
+  p.restore();
+}
+
+void letter(QPainter& p, const QString& text, bool italic, bool underline) {
   p.setPen(Qt::black);
-  p.drawText(QRectF(0, -1, 16, 15), Qt::AlignCenter, text);
+  caption(p, QRectF(0, -1, 16, 15), text, 13, 0.8, italic);
   if (underline) p.fillRect(QRectF(3, 14, 10, 1.2), Qt::black);
 }
 
-void drawBold(QPainter& p) { letter(p, QStringLiteral("B"), true, false, false); }
-void drawItalic(QPainter& p) { letter(p, QStringLiteral("I"), true, true, false); }
-void drawUnderline(QPainter& p) { letter(p, QStringLiteral("U"), true, false, true); }
+void drawBold(QPainter& p) { letter(p, QStringLiteral("B"), false, false); }
+void drawItalic(QPainter& p) { letter(p, QStringLiteral("I"), true, false); }
+void drawUnderline(QPainter& p) { letter(p, QStringLiteral("U"), false, true); }
 
 // Five lines, long and short by turns; `anchor` 0 left, 1 centre, 2 right.
 void alignedLines(QPainter& p, int anchor) {
@@ -189,14 +210,8 @@ void drawPdf(QPainter& p) {
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(0xC8, 0x1E, 0x1E));
   p.drawRoundedRect(QRectF(0.5, 9, 15, 6), 1, 1);
-  QFont font = QGuiApplication::font();
-  font.setPixelSize(6);
-  font.setBold(true);
-  font.setHintingPreference(QFont::PreferNoHinting);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.3);
-  p.setFont(font);
   p.setPen(Qt::white);
-  p.drawText(QRectF(0.5, 9, 15, 6), Qt::AlignCenter, QStringLiteral("PDF"));
+  caption(p, QRectF(0.5, 9, 15, 6), QStringLiteral("PDF"), 6, 0.35, false, 0.3);
 }
 
 // The pistol's black shape, muzzle to the left, on a 32-unit grid.

@@ -36,7 +36,6 @@
 
 #include "app/window/accessible_texts.h"
 #include "app/window/desktop_abilities.h"
-#include "app/document/cbt_face.h"
 #include "app/panels/definitions_panel.h"
 #include "app/panels/elided_panel.h"
 #include "app/panels/find_bar.h"
@@ -214,32 +213,9 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
     Definitions->clear();
   });
 
-  showCbtInFixedPitch();
   takeDoubleClicksAsMarkingDoes();
-  const QString folder = dialogStartFolder();
-  OpenDialog = openDialog_ = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), folder);
-  OpenDialog->setObjectName("OpenDialog");
-  OpenDialog->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Word List Files (*.TXT)")});
-  openDialog_->setOpenSuffix("rtf");
-  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog->setFileMode(QFileDialog::AnyFile);
-  SaveDialog = new TFileDialog(this, Texts::tr("Save As Rich Text File"), folder);
-  SaveDialog->setObjectName("SaveDialog");
-  SaveDialog->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Text Files (*.TXT)")});
-  SaveDialog->setDefaultSuffix("rtf");
-  SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-  SaveDialog->setFileMode(QFileDialog::AnyFile);
-  // The program asks its own overwrite question.
-  SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
-  PdfDialog = new QFileDialog(this, Texts::tr("Export as PDF"), folder);
-  PdfDialog->setObjectName("PdfDialog");
-  PdfDialog->setNameFilters({Texts::tr("PDF Files (*.pdf)")});
-  PdfDialog->setDefaultSuffix("pdf");
-  PdfDialog->setAcceptMode(QFileDialog::AcceptSave);
-  PdfDialog->setFileMode(QFileDialog::AnyFile);
-  PdfDialog->setOption(QFileDialog::DontConfirmOverwrite);
-  closeCompletionsWithDialog(PdfDialog);
-  Recent = new TRecentSheets(FileRecentMenu, OpenDialog, this);
+  dialogFolder_ = dialogStartFolder();
+  Recent = new TRecentSheets(FileRecentMenu, nullptr, this);
   // A recent sheet opens as Open opens it: after the save question.
   connect(Recent, &TRecentSheets::chosen, this, [this](const QString& file) {
     run([this, file] {
@@ -273,6 +249,41 @@ TMainForm::TMainForm(const QStringList& arguments, QWidget* parent)
   if (const QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
   setWindowState(Qt::WindowMaximized);
   FormCreate();
+}
+
+QFileDialog* TMainForm::makeOpenDialog() {
+  openDialog_ = new TFileDialog(this, Texts::tr("Open Rich Text File or Word List Text File"), dialogFolder_);
+  openDialog_->setObjectName("OpenDialog");
+  openDialog_->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Word List Files (*.TXT)")});
+  openDialog_->setOpenSuffix("rtf");
+  openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+  openDialog_->setFileMode(QFileDialog::AnyFile);
+  if (Recent) Recent->teach(openDialog_);
+  return openDialog_;
+}
+
+QFileDialog* TMainForm::makeSaveDialog() {
+  auto* d = new TFileDialog(this, Texts::tr("Save As Rich Text File"), dialogFolder_);
+  d->setObjectName("SaveDialog");
+  d->setNameFilters({Texts::tr("Rich Text Files (*.RTF)"), Texts::tr("Text Files (*.TXT)")});
+  d->setDefaultSuffix("rtf");
+  d->setAcceptMode(QFileDialog::AcceptSave);
+  d->setFileMode(QFileDialog::AnyFile);
+  // The program asks its own overwrite question.
+  d->setOption(QFileDialog::DontConfirmOverwrite);
+  return d;
+}
+
+QFileDialog* TMainForm::makePdfDialog() {
+  auto* d = new QFileDialog(this, Texts::tr("Export as PDF"), dialogFolder_);
+  d->setObjectName("PdfDialog");
+  d->setNameFilters({Texts::tr("PDF Files (*.pdf)")});
+  d->setDefaultSuffix("pdf");
+  d->setAcceptMode(QFileDialog::AcceptSave);
+  d->setFileMode(QFileDialog::AnyFile);
+  d->setOption(QFileDialog::DontConfirmOverwrite);
+  closeCompletionsWithDialog(d);
+  return d;
 }
 
 TMainForm::~TMainForm() {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/editor/rich_edit.h"
+#include "app/files/file_dialog.h"
 #include "app/files/recovery_question.h"
 #include "core/files/file_identity.h"
 #include "app/panels/word_progress.h"
@@ -102,9 +103,9 @@ class TMainForm : public QMainWindow {
   QLineEdit* FontSize = nullptr;
   QWidget* UpDown1 = nullptr;
   TColorBox* ColorBox = nullptr;
-  QFileDialog* OpenDialog = nullptr;
-  QFileDialog* SaveDialog = nullptr;
-  QFileDialog* PdfDialog = nullptr;
+  FileDialogOnDemand OpenDialog{[this] { return makeOpenDialog(); }};
+  FileDialogOnDemand SaveDialog{[this] { return makeSaveDialog(); }};
+  FileDialogOnDemand PdfDialog{[this] { return makePdfDialog(); }};
 
   QAction *FileNewCmd, *FileOpenCmd, *FileSaveCmd, *FilePrintCmd, *FileExitCmd, *FileSaveAsCmd,
       *FilePrintSetup, *FileExportPdfCmd, *FilePrintPreviewCmd;
@@ -222,6 +223,10 @@ class TMainForm : public QMainWindow {
   FileWatch* watch_ = nullptr;
   bool offerRecovery_ = false;
   TFileDialog* openDialog_ = nullptr;  // OpenDialog, with what it chose
+  QString dialogFolder_;  // where the file dialogs start, as it was when the window was made
+  QFileDialog* makeOpenDialog();
+  QFileDialog* makeSaveDialog();
+  QFileDialog* makePdfDialog();
 
   std::uint32_t FLastMouseUpTick = 0;
   bool FDocumentTouched = false;
