@@ -193,13 +193,15 @@ TEST_F(SavingTest, AFailedSaveOfAHardLinkedFileKeepsTheOldTextUnderEveryName) {
 TEST_F(SavingTest, SaveAndExportWordsKeepTheFilesRights) {
   const std::filesystem::path folder = realDiskFolder("saving-rights");
   ASSERT_FALSE(folder.empty());
-  const QString file = QString::fromStdString((folder / "doc.rtf").string());
-  const QString other = QString::fromStdString((folder / "other.rtf").string());
+  int round = 0;
   for (const bool exporting : {false, true}) {
     for (const bool hardLink : {false, true}) {
       SCOPED_TRACE(std::string(exporting ? "Export Words" : "Save") + (hardLink ? ", in place" : ", renamed"));
-      QFile::remove(file);
-      QFile::remove(other);
+      // Files of their own each round: rewriting the file the window still has
+      // open from the round before would be a change by another program.
+      const std::string name = std::to_string(++round);
+      const QString file = QString::fromStdString((folder / ("doc" + name + ".rtf")).string());
+      const QString other = QString::fromStdString((folder / ("other" + name + ".rtf")).string());
       QFile f(file);
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
       f.write("{\\rtf1 the learner's text}");
