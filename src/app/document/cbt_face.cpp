@@ -101,10 +101,6 @@ bool namesCbt(const QStringList& families) {
                      [](const QString& f) { return f.compare(QLatin1String(kCbtFace), Qt::CaseInsensitive) == 0; });
 }
 
-}  // namespace
-
-namespace {
-
 // Chooses the stand-in if a format of `document` from the `from`th on names
 // "CBT"; the count of formats looked at (a document only adds formats).
 qsizetype lookForCbt(const QTextDocument& document, qsizetype from) {
