@@ -111,7 +111,7 @@ TEST(CbtFace, StandsInWithAFixedPitchFacePreferringOneForWideCharacters) {
 class CbtSheetTest : public WindowTest {};
 
 TEST_F(CbtSheetTest, F6LinesTheColumnsUpAndTheNameStaysCbt) {
-  ASSERT_FALSE(QFontDatabase::families().contains("CBT", Qt::CaseInsensitive)) << "this system has a CBT face";
+  if (QFontDatabase::families().contains("CBT", Qt::CaseInsensitive)) GTEST_SKIP() << "this system has a CBT face: no stand-in";
   QByteArray list;
   for (int i = 0; i < 40; ++i) list += QByteArray(1 + i % 13, "iMlW"[i % 4]) + '\n';
   openWordList(write("words.txt", list));
@@ -129,7 +129,7 @@ TEST_F(CbtSheetTest, F6LinesTheColumnsUpAndTheNameStaysCbt) {
 // shows no text in "CBT" chooses none, and text in it, however it comes, shows
 // in the stand-in from the first time it is laid out.
 TEST_F(CbtSheetTest, TheStandInIsChosenWhenTextInCbtFirstArrives) {
-  ASSERT_FALSE(QFontDatabase::families().contains("CBT", Qt::CaseInsensitive)) << "this system has a CBT face";
+  if (QFontDatabase::families().contains("CBT", Qt::CaseInsensitive)) GTEST_SKIP() << "this system has a CBT face: no stand-in";
   const auto fresh = [this] {
     QFont::removeSubstitutions(kCbtFace);
     makeWindow();
