@@ -5,7 +5,7 @@ set -euo pipefail
 need=(cmake g++ make pkg-config
       qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libxcb1-dev libgl-dev fonts-dejavu-core
       libgtest-dev libgmock-dev libbenchmark-dev
-      libicu-dev
+      libicu-dev libqpdf-dev
       wordnet-base libespeak-ng-dev espeak-ng-data libpcaudio-dev)
 case "${1:-}" in
   # The package test: dpkg-dev and file build the .deb, lintian and the validators
