@@ -234,7 +234,13 @@ TEST_F(PdfJoinTest, TheSameBytesEachWriteAndFromAnotherJoiner) {
   EXPECT_TRUE(first == second);
   EXPECT_TRUE(first == join(pdfs_));
   EXPECT_TRUE(first.starts_with("%PDF-"));
-  EXPECT_NE(first.find("/ID"), std::string::npos);
+  // The /ID is made of the content, not of the time and the information.
+  const auto id = [](const std::string& pdf) {
+    const std::size_t at = pdf.rfind("/ID");
+    return at == std::string::npos ? std::string() : pdf.substr(at, pdf.find(']', at) - at);
+  };
+  EXPECT_FALSE(id(first).empty());
+  EXPECT_NE(id(join({pdfs_[0], pdfs_[1]})), id(join({pdfs_[0], pdfs_[2]})));
 }
 
 TEST_F(PdfJoinTest, ProgressGoesFromZeroToOne) {
