@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
+#include "app/document/cbt_face.h"
 #include "app/document/document_bridge.h"
 #include "app/output/pdf_export.h"
 #include "app/output/pdf_join.h"
@@ -38,11 +41,12 @@ void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 QString partPath(const QDir& folder, int i) { return folder.filePath(QString("part%1.pdf").arg(i, 3, 10, QChar('0'))); }
 
-// The word list's lines cut in `parts` ranges, each painted as the export paints a sheet.
+// The word list's lines cut in `parts` ranges, each painted as tavelin-sheet
+// paints a sheet: in the face it shows for CBT.
 void paintParts(const QDir& folder, int parts, int words) {
   const QList<QByteArray> lines = tavelin::bench::wordList(words).split('\n');
   QTextCharFormat f;
-  f.setFontFamilies({QApplication::font().family()});
+  f.setFontFamilies({QString(tavelin::kCbtFace)});
   f.setFontPointSize(12);
   f.setFontWeight(QFont::Bold);
   f.setForeground(QColor(0, 0, 0));
@@ -64,6 +68,7 @@ void paintParts(const QDir& folder, int parts, int words) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
+  tavelin::showCbtInFixedPitch();
   const QDir folder(argc > 1 ? QString(argv[1]) : QDir::temp().filePath("tavelin-join-parts"));
   const int parts = argc > 2 ? std::atoi(argv[2]) : 85;
   const int words = argc > 3 ? std::atoi(argv[3]) : 1000000;
@@ -84,6 +89,7 @@ int main(int argc, char** argv) {
   std::string out;
   for (int round = 0; round < 5; ++round) {
     out = std::string();
+    malloc_trim(0);
     resetPeak();
     const long before = peakKb();
     QElapsedTimer clock;
@@ -97,21 +103,23 @@ int main(int argc, char** argv) {
       longestAdd = std::max(longestAdd, clock.nsecsElapsed() - start);
     }
     const qint64 added = clock.nsecsElapsed();
-    qint64 last = added;
+    qint64 last = added;  // the gaps include the one before the first report
     qint64 longestGap = 0;
+    double gapEnd = 0;  // the report that ended the longest gap
     int reports = 0;
     const int error = joiner.write([&out](std::string_view piece) { return out.append(piece), 0; },
-                                   [&](double) {
+                                   [&](double part) {
                                      const qint64 now = clock.nsecsElapsed();
+                                     if (now - last > longestGap) gapEnd = part;
                                      longestGap = std::max(longestGap, now - last);
                                      last = now;
                                      ++reports;
                                    });
     const qint64 written = clock.nsecsElapsed();
     std::printf("round %d: %d pages; add %.3f s (longest %.1f ms), write %.3f s (error %d, %d reports, "
-                "longest gap %.1f ms), together %.3f s; %.1f MB out; peak memory %+.1f MB over the parts\n",
+                "longest gap %.1f ms, ended by the report of %.3f), together %.3f s; %.1f MB out; peak memory %+.1f MB over the parts\n",
                 round, joiner.pageCount(), added / 1e9, longestAdd / 1e6, (written - added) / 1e9, error, reports,
-                longestGap / 1e6, written / 1e9, out.size() / 1e6, (peakKb() - before) / 1e3);
+                longestGap / 1e6, gapEnd, written / 1e9, out.size() / 1e6, (peakKb() - before) / 1e3);
   }
   const QString joinedPath = folder.filePath("joined.pdf");
   QFile joined(joinedPath);

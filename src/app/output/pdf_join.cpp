@@ -82,8 +82,11 @@ class SinkPipeline final : public Pipeline {
 
 struct PdfJoin::Parts {
   // The first PDF added is the joined document; the pages of the others are
-  // copied into it, their streams' bytes read from their own at each write.
-  std::vector<std::unique_ptr<QPDF>> pdfs;
+  // copied into it, and each of them goes once its pages are copied: its
+  // streams' bytes are read from the caller's at each write, through the
+  // input that the copies keep.
+  std::unique_ptr<QPDF> joined;
+  int added = 0;
   std::size_t inputBytes = 0;
   std::size_t writtenBytes = 0;  // of the last whole write, 0 before
   int pages = 0;
@@ -100,8 +103,8 @@ bool PdfJoin::add(std::string_view pdf, std::string* reason) {
   // repaired one could lose pages without a word.
   input->setSuppressWarnings(true);
   input->setAttemptRecovery(false);
-  const std::string name = "PDF " + std::to_string(parts_->pdfs.size() + 1);
-  QPDF* joined = parts_->pdfs.empty() ? input.get() : parts_->pdfs.front().get();
+  const std::string name = "PDF " + std::to_string(parts_->added + 1);
+  QPDF* joined = parts_->joined ? parts_->joined.get() : input.get();
   std::size_t copied = 0;
   try {
     input->processMemoryFile(name.c_str(), pdf.data(), pdf.size());
@@ -134,16 +137,17 @@ bool PdfJoin::add(std::string_view pdf, std::string* reason) {
     return false;
   }
   parts_->inputBytes += pdf.size();
-  parts_->pdfs.push_back(std::move(input));
+  ++parts_->added;
+  if (!parts_->joined) parts_->joined = std::move(input);
   return true;
 }
 
 int PdfJoin::write(const ByteSink& sink, const std::function<void(double)>& progress) {
-  if (parts_->pdfs.empty()) return EINVAL;
+  if (!parts_->joined) return EINVAL;
   if (progress) progress(0);
   SinkPipeline out(sink, progress, parts_->writtenBytes != 0 ? parts_->writtenBytes : parts_->inputBytes);
   try {
-    QPDFWriter writer(*parts_->pdfs.front());
+    QPDFWriter writer(*parts_->joined);
     writer.setOutputPipeline(&out);
     // Streams as Qt wrote them: none decoded, none compressed (again), no
     // object streams, no linearization.
