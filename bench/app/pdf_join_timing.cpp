@@ -1,8 +1,10 @@
 // Joining the PDFs of a study sheet painted in ranges: the parts are painted
 // apart, each by its own QPdfWriter as the export does (kept in a folder for
 // the next run), then joined in memory a few times. Prints the time of the
-// adds and the write, the longest gap between the write's progress reports and
-// the memory the join takes above the parts' own; asserts nothing.
+// adds and the write, the longest gap between the write's progress reports,
+// the memory the join takes above the parts' own (the first round's is the
+// one to read: later rounds find room the first left in the heap) and the
+// time the joiner takes to go; asserts nothing.
 //   bench_pdf_join_timing [folder [parts [words]]]
 //   (default: $TMPDIR/tavelin-join-parts, 85 parts of a 1000000-word sheet)
 // Time it on a quiet core: taskset -c N bench_pdf_join_timing
@@ -88,18 +90,20 @@ int main(int argc, char** argv) {
 
   std::string out;
   for (int round = 0; round < 5; ++round) {
+    // As a sink into a file would, the output takes no more than its size.
     out = std::string();
+    out.reserve(inputBytes);
     malloc_trim(0);
     resetPeak();
     const long before = peakKb();
     QElapsedTimer clock;
     clock.start();
     qint64 longestAdd = 0;
-    tavelin::PdfJoin joiner;
+    auto joiner = std::make_unique<tavelin::PdfJoin>();
     for (const std::string& pdf : pdfs) {
       const qint64 start = clock.nsecsElapsed();
       std::string reason;
-      if (!joiner.add(pdf, &reason)) std::printf("refused: %s\n", reason.c_str());
+      if (!joiner->add(pdf, &reason)) std::printf("refused: %s\n", reason.c_str());
       longestAdd = std::max(longestAdd, clock.nsecsElapsed() - start);
     }
     const qint64 added = clock.nsecsElapsed();
@@ -107,7 +111,7 @@ int main(int argc, char** argv) {
     qint64 longestGap = 0;
     double gapEnd = 0;  // the report that ended the longest gap
     int reports = 0;
-    const int error = joiner.write([&out](std::string_view piece) { return out.append(piece), 0; },
+    const int error = joiner->write([&out](std::string_view piece) { return out.append(piece), 0; },
                                    [&](double part) {
                                      const qint64 now = clock.nsecsElapsed();
                                      if (now - last > longestGap) gapEnd = part;
@@ -116,10 +120,15 @@ int main(int argc, char** argv) {
                                      ++reports;
                                    });
     const qint64 written = clock.nsecsElapsed();
+    const long peak = peakKb();
+    const int pages = joiner->pageCount();
+    joiner.reset();
+    const qint64 freed = clock.nsecsElapsed();
     std::printf("round %d: %d pages; add %.3f s (longest %.1f ms), write %.3f s (error %d, %d reports, "
-                "longest gap %.1f ms, ended by the report of %.3f), together %.3f s; %.1f MB out; peak memory %+.1f MB over the parts\n",
-                round, joiner.pageCount(), added / 1e9, longestAdd / 1e6, (written - added) / 1e9, error, reports,
-                longestGap / 1e6, gapEnd, written / 1e9, out.size() / 1e6, (peakKb() - before) / 1e3);
+                "longest gap %.1f ms, ended by the report of %.3f), together %.3f s; %.1f MB out; peak memory %+.1f MB "
+                "over the parts, the output's among it; the joiner freed in %.0f ms\n",
+                round, pages, added / 1e9, longestAdd / 1e6, (written - added) / 1e9, error, reports, longestGap / 1e6,
+                gapEnd, written / 1e9, out.size() / 1e6, (peak - before) / 1e3, (freed - written) / 1e6);
   }
   const QString joinedPath = folder.filePath("joined.pdf");
   QFile joined(joinedPath);

@@ -87,6 +87,10 @@ struct PdfJoin::Parts {
   // input that the copies keep.
   std::unique_ptr<QPDF> joined;
   int added = 0;
+  // The writer of the last write, kept until the next write or the joiner's
+  // end: taking it down is some 10 ms of work after the last byte, with
+  // nothing left to report progress on.
+  std::unique_ptr<QPDFWriter> lastWriter;
   std::size_t inputBytes = 0;
   std::size_t writtenBytes = 0;  // of the last whole write, 0 before
   int pages = 0;
@@ -144,10 +148,12 @@ bool PdfJoin::add(std::string_view pdf, std::string* reason) {
 
 int PdfJoin::write(const ByteSink& sink, const std::function<void(double)>& progress) {
   if (!parts_->joined) return EINVAL;
+  parts_->lastWriter.reset();
   if (progress) progress(0);
   SinkPipeline out(sink, progress, parts_->writtenBytes != 0 ? parts_->writtenBytes : parts_->inputBytes);
   try {
-    QPDFWriter writer(*parts_->joined);
+    parts_->lastWriter = std::make_unique<QPDFWriter>(*parts_->joined);
+    QPDFWriter& writer = *parts_->lastWriter;
     writer.setOutputPipeline(&out);
     // Streams as Qt wrote them: none decoded, none compressed (again), no
     // object streams, no linearization.
