@@ -16,8 +16,10 @@ namespace tavelin {
 namespace {
 
 // The sink hears the PDF in pieces of about this size, and the progress after
-// each: at qpdf's pace that is well under a millisecond of work apart.
-constexpr std::size_t kPieceBytes = 64 * 1024;
+// each: at qpdf's pace (some 60 MB a second) a quarter of a millisecond of
+// work apart, and the longest stretch without a byte (the page tree at the
+// start) stays a few milliseconds.
+constexpr std::size_t kPieceBytes = 16 * 1024;
 
 // Carries the sink's error out through qpdf's writer. It is no std::exception,
 // so that no handler of qpdf's on the way takes it for a fault of a stream.
@@ -87,10 +89,11 @@ struct PdfJoin::Parts {
   // input that the copies keep.
   std::unique_ptr<QPDF> joined;
   int added = 0;
-  // The writer of the last write, kept until the next write or the joiner's
-  // end: taking it down is some 10 ms of work after the last byte, with
-  // nothing left to report progress on.
-  std::unique_ptr<QPDFWriter> lastWriter;
+  // The writer of the last whole write and the pipeline it wrote into, kept
+  // until the next write or the joiner's end: taking the writer down is some
+  // 10 ms of work after the last byte, with nothing left to report on.
+  std::unique_ptr<Pipeline> spentOut;
+  std::unique_ptr<QPDFWriter> spentWriter;
   std::size_t inputBytes = 0;
   std::size_t writtenBytes = 0;  // of the last whole write, 0 before
   int pages = 0;
@@ -132,10 +135,13 @@ bool PdfJoin::add(std::string_view pdf, std::string* reason) {
     // The pages copied before the failure go again; the objects copied with
     // them stay behind unreferenced, and so are never written.
     if (copied != 0) {
-      QPDFPageDocumentHelper joinedPages(*joined);
-      const std::vector<QPDFPageObjectHelper> all = joinedPages.getAllPages();
-      for (std::size_t i = 0; i < copied; ++i) joinedPages.removePage(all[all.size() - 1 - i]);
-      joined->getWarnings();
+      try {
+        QPDFPageDocumentHelper joinedPages(*joined);
+        const std::vector<QPDFPageObjectHelper> all = joinedPages.getAllPages();
+        for (std::size_t i = 0; i < copied; ++i) joinedPages.removePage(all[all.size() - 1 - i]);
+        joined->getWarnings();
+      } catch (const std::exception&) {
+      }
     }
     if (reason) *reason = e.what();
     return false;
@@ -148,30 +154,34 @@ bool PdfJoin::add(std::string_view pdf, std::string* reason) {
 
 int PdfJoin::write(const ByteSink& sink, const std::function<void(double)>& progress) {
   if (!parts_->joined) return EINVAL;
-  parts_->lastWriter.reset();
+  parts_->spentWriter.reset();
+  parts_->spentOut.reset();
   if (progress) progress(0);
-  SinkPipeline out(sink, progress, parts_->writtenBytes != 0 ? parts_->writtenBytes : parts_->inputBytes);
+  auto out = std::make_unique<SinkPipeline>(sink, progress,
+                                            parts_->writtenBytes != 0 ? parts_->writtenBytes : parts_->inputBytes);
+  // Goes before `out`, which it writes into, when a write fails.
+  auto writer = std::make_unique<QPDFWriter>(*parts_->joined);
   try {
-    parts_->lastWriter = std::make_unique<QPDFWriter>(*parts_->joined);
-    QPDFWriter& writer = *parts_->lastWriter;
-    writer.setOutputPipeline(&out);
+    writer->setOutputPipeline(out.get());
     // Streams as Qt wrote them: none decoded, none compressed (again), no
     // object streams, no linearization.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(false);
-    writer.setRecompressFlate(false);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.setLinearization(false);
-    writer.setPreserveEncryption(false);
+    writer->setDecodeLevel(qpdf_dl_none);
+    writer->setCompressStreams(false);
+    writer->setRecompressFlate(false);
+    writer->setObjectStreamMode(qpdf_o_disable);
+    writer->setLinearization(false);
+    writer->setPreserveEncryption(false);
     // The same bytes from the same PDFs: the /ID is a digest of the output, not
     // of the time. That digest (MD5 as the bytes flow) costs a few per cent.
-    writer.setDeterministicID(true);
-    writer.write();
-    out.flush();
+    writer->setDeterministicID(true);
+    writer->write();
+    out->flush();
   } catch (const SinkStopped&) {
-    return out.error();
+    return out->error();
   }
-  parts_->writtenBytes = out.sent();
+  parts_->writtenBytes = out->sent();
+  parts_->spentOut = std::move(out);
+  parts_->spentWriter = std::move(writer);
   if (progress) progress(1);
   return 0;
 }
