@@ -12,6 +12,8 @@
 
 namespace tavelin {
 
+// A joiner is used from one thread at a time. What it holds goes with it:
+// for thousands of pages some 0.15 s of freeing, which another thread may do.
 class PdfJoin {
  public:
   PdfJoin();
