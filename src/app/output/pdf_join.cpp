@@ -62,6 +62,8 @@ class SinkPipeline final : public Pipeline {
   }
 
   void send(std::string_view bytes) {
+    // Should anything on the way swallow the stop, the sink still hears no more.
+    if (error_ != 0) throw SinkStopped{};
     if (const int e = sink_(bytes); e != 0) {
       error_ = e;
       throw SinkStopped{};

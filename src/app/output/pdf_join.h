@@ -36,8 +36,9 @@ class PdfJoin {
   // error, after which the sink hears no more. May be called again, and gives
   // the same bytes each time (as does another joiner of the same PDFs).
   // `progress` hears from 0 to 1, after every piece given to the sink; what it
-  // throws ends the write and comes out of write(). With nothing added it
-  // writes nothing and returns EINVAL.
+  // throws ends the write and comes out of write(), as would a failure of
+  // qpdf's own (std::exception; none is known of PDFs that add() took). With
+  // nothing added it writes nothing and returns EINVAL.
   int write(const ByteSink& sink, const std::function<void(double)>& progress = {});
 
  private:
