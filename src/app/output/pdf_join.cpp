@@ -30,11 +30,15 @@ struct SinkStopped {};
 class SinkPipeline final : public Pipeline {
  public:
   SinkPipeline(const ByteSink& sink, const std::function<void(double)>& progress, std::size_t expectedBytes)
-      : Pipeline("joined PDF", nullptr), sink_(sink), progress_(progress), expected_(std::max<std::size_t>(expectedBytes, 1)) {
+      : Pipeline("joined PDF", nullptr),
+        sink_(&sink),
+        progress_(&progress),
+        expected_(std::max<std::size_t>(expectedBytes, 1)) {
     piece_.reserve(kPieceBytes);
   }
 
   void write(unsigned char const* data, size_t len) override {
+    if (!sink_) return;
     const char* bytes = reinterpret_cast<const char*>(data);
     if (piece_.empty() && len >= kPieceBytes) {
       send(std::string_view(bytes, len));
@@ -52,6 +56,10 @@ class SinkPipeline final : public Pipeline {
     if (!piece_.empty()) sendPiece();
   }
 
+  // After the write: the caller's sink and progress are gone, and the writer
+  // kept for later must find nothing of theirs.
+  void release() { sink_ = nullptr; progress_ = nullptr; }
+
   int error() const { return error_; }
   std::size_t sent() const { return sent_; }
 
@@ -64,18 +72,18 @@ class SinkPipeline final : public Pipeline {
   void send(std::string_view bytes) {
     // Should anything on the way swallow the stop, the sink still hears no more.
     if (error_ != 0) throw SinkStopped{};
-    if (const int e = sink_(bytes); e != 0) {
+    if (const int e = (*sink_)(bytes); e != 0) {
       error_ = e;
       throw SinkStopped{};
     }
     sent_ += bytes.size();
     // The size is known from an earlier write, else guessed from the inputs':
     // 1 is kept for the end.
-    if (progress_) progress_(std::min(0.99, double(sent_) / double(expected_)));
+    if (progress_ && *progress_) (*progress_)(std::min(0.99, double(sent_) / double(expected_)));
   }
 
-  const ByteSink& sink_;
-  const std::function<void(double)>& progress_;
+  const ByteSink* sink_;
+  const std::function<void(double)>* progress_;
   const std::size_t expected_;
   std::string piece_;
   std::size_t sent_ = 0;
@@ -94,7 +102,7 @@ struct PdfJoin::Parts {
   // The writer of the last whole write and the pipeline it wrote into, kept
   // until the next write or the joiner's end: taking the writer down is some
   // 10 ms of work after the last byte, with nothing left to report on.
-  std::unique_ptr<Pipeline> spentOut;
+  std::unique_ptr<SinkPipeline> spentOut;
   std::unique_ptr<QPDFWriter> spentWriter;
   std::size_t inputBytes = 0;
   std::size_t writtenBytes = 0;  // of the last whole write, 0 before
@@ -182,6 +190,7 @@ int PdfJoin::write(const ByteSink& sink, const std::function<void(double)>& prog
     return out->error();
   }
   parts_->writtenBytes = out->sent();
+  out->release();
   parts_->spentOut = std::move(out);
   parts_->spentWriter = std::move(writer);
   if (progress) progress(1);
