@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +12,6 @@
 #include <deque>
 #include <exception>
 #include <mutex>
-#include <thread>
 
 #include "app/output/paged_parts.h"
 
@@ -35,15 +35,16 @@ class Crew {
   static void run(int threads, const std::function<std::optional<Task>()>& next,
                   const std::function<void(Crew&)>& body, const std::function<void()>& tell) {
     Crew crew;
-    std::vector<std::thread> workers;
+    // Qt's threads: a document's layout starts a timer of its own.
+    std::vector<std::unique_ptr<QThread>> workers;
     const auto joinAll = [&] {
       crew.halt();
-      for (std::thread& t : workers) t.join();
+      for (const std::unique_ptr<QThread>& t : workers) t->wait();
     };
     try {
       crew.running_ = threads;
-      for (int i = 0; i < threads; ++i)
-        workers.emplace_back([&] {
+      for (int i = 0; i < threads; ++i) {
+        workers.emplace_back(QThread::create([&] {
           try {
             body(crew);
           } catch (...) {
@@ -56,7 +57,9 @@ class Crew {
           std::lock_guard<std::mutex> lock(crew.mutex_);
           --crew.running_;
           crew.forCaller_.notify_one();
-        });
+        }));
+        workers.back()->start();
+      }
       const std::size_t ahead = std::size_t(2 * threads);
       for (;;) {
         std::unique_lock<std::mutex> lock(crew.mutex_);
@@ -187,13 +190,24 @@ std::optional<std::vector<QByteArray>> paintPageRanges(const QTextDocument& doc,
 
   double done = 0;  // of the work before the ranges
   // The scale that fits the widest line that may shrink the pages, measured
-  // unbroken in all the parts side by side.
+  // unbroken in all the parts side by side. paintPages measures them from the
+  // first part with a paragraph too wide for the page: when that is the first
+  // part, all of them; when no line is wider unbroken, none; else it is left
+  // to paintPages (a line that fits only as its spaces hang past the edge).
   qreal scale = 1;
   if (smallestScale < 1) {
+    bool wideAtOnce = false;
+    {
+      PageWalk walk(whole, body.size(), 0, 0);
+      Step first;
+      walk.next(first);
+      wideAtOnce = hasWide(*first.part, first.next - first.first, body.width());
+    }
     int from = 0;
     std::atomic<int> measured{0};
     std::mutex mutex;
     qreal widest = 0;
+    bool wider = false;
     Crew<Task>::run(
         threads,
         [&]() -> std::optional<Task> {
@@ -207,20 +221,22 @@ std::optional<std::vector<QByteArray>> paintPageRanges(const QTextDocument& doc,
           const std::unique_ptr<PageRange> device = makeRange();
           const DocumentLook own = look.ownCopy();
           qreal wide = 0;
+          bool over = false;
           while (std::optional<Task> task = crew.take()) {
             const Parts parts(*task->paragraphs, own, &device->device());
             const std::unique_ptr<QTextDocument> part = parts.make(task->paragraphs->from, task->paragraphs->to);
-            widestUnbroken(*part, body.width(), smallestScale, wide);
+            widestUnbroken(*part, body.width(), smallestScale, wide, &over);
             measured += task->paragraphs->to - task->paragraphs->from;
           }
           std::lock_guard<std::mutex> lock(mutex);
           widest = std::max(widest, wide);
+          wider = wider || over;
         },
         [&] {
           if (progress) progress(0.25 * measured / total);
         });
-    if (images) return std::nullopt;
-    if (widest > body.width()) scale = body.width() / widest;
+    if (images || (wider && !wideAtOnce)) return std::nullopt;
+    if (wideAtOnce && widest > body.width()) scale = body.width() / widest;
     done = 0.25;
   }
   const QSizeF page = body.size() / scale;

@@ -56,7 +56,7 @@ bool onlyParagraphs(const QTextDocument& doc) {
   return true;
 }
 
-void widestUnbroken(QTextDocument& doc, qreal width, qreal smallest, qreal& widest) {
+void widestUnbroken(QTextDocument& doc, qreal width, qreal smallest, qreal& widest, bool* wider) {
   QTextOption unbroken = doc.defaultTextOption();
   unbroken.setWrapMode(QTextOption::NoWrap);
   doc.setDefaultTextOption(unbroken);
@@ -67,6 +67,7 @@ void widestUnbroken(QTextDocument& doc, qreal width, qreal smallest, qreal& wide
     for (int i = 0; lines && i < lines->lineCount(); ++i) {
       const qreal w = lines->lineAt(i).naturalTextWidth();
       if (w * smallest <= width) widest = std::max(widest, w);
+      if (wider && w > width) *wider = true;
     }
   }
 }

@@ -38,7 +38,8 @@ bool onlyParagraphs(const QTextDocument& doc);
 
 // Widens `widest` to the widest of the document's lines, laid out unbroken,
 // that are no wider than width / smallest: the pages shrink until it fits.
-void widestUnbroken(QTextDocument& doc, qreal width, qreal smallest, qreal& widest);
+// Sets `wider`, when given, if any line is wider than `width`.
+void widestUnbroken(QTextDocument& doc, qreal width, qreal smallest, qreal& widest, bool* wider = nullptr);
 
 // What every part of the document has of it: its formats, by number, its
 // face and options.
