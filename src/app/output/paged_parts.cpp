@@ -272,8 +272,11 @@ bool hasWide(const QTextDocument& part, int count, qreal width) {
 void paintPage(const PagePainting& how, QTextDocument& laidOut, int pageInAll, int pageCount, int partFirstPage,
                bool firstOnDevice, QTextBlock& first) {
   if (!firstOnDevice) how.device.newPage();
-  const qreal partTop = partFirstPage * asLaidOut(how.page.height());
-  const QRectF view(QPointF(0, pageInAll * how.page.height() - partTop), how.page);
+  // The layout's pages lie at multiples of its own page height, a little less
+  // than the page's: taken from the page's, the view would creep down the
+  // layout from page to page, a pixel every hundred pages or so, and take in
+  // the top of the next page's first line.
+  const QRectF view(QPointF(0, (pageInAll - partFirstPage) * asLaidOut(how.page.height())), how.page);
   QPainter& painter = how.painter;
   painter.save();
   painter.translate(how.body.topLeft());
