@@ -42,7 +42,7 @@ bool isPdfName(const std::string& path) {
   return end == ".pdf";
 }
 
-bool writeSheetPdf(const Document& sheet, const std::string& path, const std::string& documentName,
+bool writeSheetPdf(Document&& sheet, const std::string& path, const std::string& documentName,
                    std::string* reason) {
 #ifdef TAVELIN_SHEET_PDF
   const Entry entry = loadEntry(reason);

@@ -14,11 +14,12 @@ bool isPdfName(const std::string& path);
 
 // Writes the sheet to path, with documentName in the footer; false, with the
 // reason, when the file cannot be written or the PDF module cannot be loaded.
-bool writeSheetPdf(const Document& sheet, const std::string& path, const std::string& documentName,
+// The sheet is let go of as soon as Qt's document holds it.
+bool writeSheetPdf(Document&& sheet, const std::string& path, const std::string& documentName,
                    std::string* reason);
 
 }  // namespace tavelin
 
-// The module's one entry, looked up by this name.
-extern "C" bool tavelinWriteSheetPdf(const tavelin::Document* sheet, const char* path, const char* documentName,
+// The module's one entry, looked up by this name; it empties the sheet.
+extern "C" bool tavelinWriteSheetPdf(tavelin::Document* sheet, const char* path, const char* documentName,
                                      std::string* reason);

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTextDocument>
 
+#include <malloc.h>
+
 #include <cstdio>
 
 #include "app/document/cbt_face.h"
@@ -25,7 +27,7 @@ void keepQtQuiet(QtMsgType type, const QMessageLogContext&, const QString& messa
 
 }  // namespace tavelin
 
-extern "C" bool tavelinWriteSheetPdf(const tavelin::Document* sheet, const char* path, const char* documentName,
+extern "C" bool tavelinWriteSheetPdf(tavelin::Document* sheet, const char* path, const char* documentName,
                                      std::string* reason) {
   using namespace tavelin;
   // Fonts and pages need Qt's GUI, not a screen.
@@ -39,9 +41,17 @@ extern "C" bool tavelinWriteSheetPdf(const tavelin::Document* sheet, const char*
 
   QTextDocument doc;
   fillTextDocument(doc, *sheet);
+  // Nothing but memory is held past here: the sheet once Qt's document has it,
+  // that document once its pages are painted. The pages are painted on other
+  // threads, which do not take what this one frees: it goes back to the system.
+  *sheet = Document();
+  malloc_trim(0);
   QString why;
   const bool ok = writePdf(doc, QFile::decodeName(path), QFile::decodeName(documentName),
-                           QPageSize(paperOf(QLocale().territory())), &why);
+                           QPageSize(paperOf(QLocale().territory())), &why, {}, [&doc] {
+                             doc.clear();
+                             malloc_trim(0);
+                           });
   if (!ok && reason) *reason = why.toStdString();
   return ok;
 }

@@ -230,18 +230,22 @@ int run(int argc, char** argv) {
   if (haveOutput) restoreInterruptedSaveOf(output);
 
   if (!haveOutput) return writeSheetText(input);
-  const tavelin::FileReadResult file = tavelin::readWholeFile(input, tavelin::kMaxWordListBytes);
-  if (file.error != 0) {
-    report(input, file.error);
-    return kExitFailure;
-  }
-
   const bool pdf = tavelin::isPdfName(output);
-  const tavelin::Document sheet = sheetDocument(file.bytes, face.value_or(pdf ? kPdfSheetFace : kSheetFace));
+  tavelin::Document sheet;
+  {
+    // The list is let go of once the sheet is made from it.
+    const tavelin::FileReadResult file = tavelin::readWholeFile(input, tavelin::kMaxWordListBytes);
+    if (file.error != 0) {
+      report(input, file.error);
+      return kExitFailure;
+    }
+    sheet = sheetDocument(file.bytes, face.value_or(pdf ? kPdfSheetFace : kSheetFace));
+  }
   if (pdf) {
     std::string reason;
     const std::size_t slash = input.find_last_of('/');
-    if (tavelin::writeSheetPdf(sheet, output, slash == std::string::npos ? input : input.substr(slash + 1), &reason))
+    if (tavelin::writeSheetPdf(std::move(sheet), output, slash == std::string::npos ? input : input.substr(slash + 1),
+                               &reason))
       return 0;
     std::fprintf(stderr, "%s: %s: %s\n", kProgram, output.c_str(), reason.c_str());
     return kExitFailure;

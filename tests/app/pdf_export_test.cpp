@@ -284,6 +284,32 @@ TEST_F(PdfExportTest, MarksKeepTheirColours) {
   EXPECT_EQ(checked, 4);
 }
 
+// A sheet long enough to be painted a range of pages at a time on threads and
+// joined: every page in order, under its footer, every row once.
+TEST_F(PdfExportTest, ALongSheetComesOutWholeFromItsRanges) {
+  const std::vector<std::string> rows = studySheetLines(wordList(30000).toStdString());
+  QTextDocument doc;
+  fillWithLines(doc, rows, sheetFormat(kCbtFace), true);
+  const QString file = write(doc, "long.pdf", "long list.txt");
+  const int pages = pdfPages(file);
+  ASSERT_GE(pages, 100);
+  EXPECT_EQ(pdfInfo(file, "Title"), "long list.txt");
+  EXPECT_EQ(pdfInfo(file, "Page size"), "595 x 842 pts (A4)");
+  const QStringList texts = pdfText(file).split('\f');
+  ASSERT_GE(texts.size(), pages);
+  QStringList words;
+  for (int page = 1; page <= pages; ++page) {
+    QStringList lines = texts[page - 1].split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.takeLast().simplified(), QStringLiteral("long list.txt %1 / %2").arg(page).arg(pages));
+    for (const QString& line : lines) words += line.split(' ', Qt::SkipEmptyParts);
+  }
+  QStringList expected;
+  for (const std::string& row : rows) expected += QString::fromStdString(row).split(' ', Qt::SkipEmptyParts);
+  ASSERT_EQ(words.size(), expected.size());
+  EXPECT_TRUE(words == expected);
+}
+
 TEST_F(PdfExportTest, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   QTextDocument doc;
   doc.setPlainText("text");

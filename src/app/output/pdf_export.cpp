@@ -6,11 +6,20 @@
 #include <QBuffer>
 #include <QFile>
 #include <QPdfWriter>
+#include <QThread>
 
 #include <algorithm>
+#include <cerrno>
+#include <exception>
 #include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "app/output/page_ranges.h"
 #include "app/output/paged_document.h"
+#include "app/output/pdf_join.h"
 #include "core/files/file_write.h"
 #include "core/files/io_errors.h"
 
@@ -25,6 +34,10 @@ constexpr qreal kSmallestScale = 0.8;
 // The footer sits in the bottom margin, this far below the body.
 constexpr qreal kFooterGapMillimetres = 5;
 const QColor kFooterColor(0x55, 0x55, 0x55);
+// A long document is painted in ranges of this many pages, on this many
+// threads at most; each range is a PDF of its own until they are joined.
+constexpr int kPagesPerRange = 48;
+constexpr int kMostThreads = 8;
 
 // As the C library's paper data has them for the territory's locales.
 constexpr QLocale::Territory kLetterTerritories[] = {
@@ -34,11 +47,18 @@ constexpr QLocale::Territory kLetterTerritories[] = {
     QLocale::UnitedStates, QLocale::Venezuela,
 };
 
-void paintFooter(QPainter& painter, const QRectF& area, const QString& documentName, int page, int pageCount) {
+// The footer's face, taken once on the thread that writes the PDF: the pages
+// may be painted on others.
+QFont footerFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
   font.setPointSizeF(kFooterPoints);
   font.setBold(false);
   font.setItalic(false);
+  return font;
+}
+
+void paintFooter(QPainter& painter, const QFont& font, const QRectF& area, const QString& documentName, int page,
+                 int pageCount) {
   painter.save();
   painter.setFont(font);
   painter.setPen(kFooterColor);
@@ -52,6 +72,39 @@ void paintFooter(QPainter& painter, const QRectF& area, const QString& documentN
   painter.restore();
 }
 
+// A PDF of some of the pages, in memory, begun as the whole is.
+class PdfPages final : public PageRange {
+ public:
+  PdfPages(const QString& title, const QPageLayout& layout) : buffer_(&bytes_), writer_(openBuffer()) {
+    writer_.setTitle(title);
+    writer_.setCreator(QStringLiteral("Tavelin 2.0"));
+    writer_.setPageLayout(layout);
+    painter_.begin(&writer_);
+  }
+  ~PdfPages() override {
+    if (painter_.isActive()) painter_.end();
+  }
+  QPainter& painter() override { return painter_; }
+  QPagedPaintDevice& device() override { return writer_; }
+  QByteArray finish() override {
+    painter_.end();
+    buffer_.close();
+    bytes_.squeeze();
+    return std::move(bytes_);
+  }
+
+ private:
+  QBuffer* openBuffer() {
+    buffer_.open(QIODevice::WriteOnly);
+    return &buffer_;
+  }
+
+  QByteArray bytes_;
+  QBuffer buffer_;
+  QPdfWriter writer_;
+  QPainter painter_;
+};
+
 }  // namespace
 
 QPageSize::PageSizeId paperOf(QLocale::Territory territory) {
@@ -61,19 +114,12 @@ QPageSize::PageSizeId paperOf(QLocale::Territory territory) {
 }
 
 bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& documentName,
-              const QPageSize& paper, QString* reason, const std::function<void(double)>& progress) {
+              const QPageSize& paper, QString* reason, const std::function<void(double)>& progress,
+              const std::function<void()>& painted) {
   const auto fail = [reason](const QString& why) {
     if (reason) *reason = why;
     return false;
   };
-  // The PDF is made in memory and then written as every file is: the old one
-  // stays whole, keeps its other names and rights, and a failure says why.
-  QByteArray pdf;
-  QBuffer file(&pdf);
-  file.open(QIODevice::WriteOnly);
-  QPdfWriter writer(&file);
-  writer.setTitle(documentName);
-  writer.setCreator(QStringLiteral("Tavelin 2.0"));
   // The page is laid out by the program: the margins are kept in the layout
   // for viewers, and the painter covers the whole sheet for the footer.
   QPageLayout layout(paper, QPageLayout::Portrait,
@@ -81,24 +127,62 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
                                kPdfMarginMillimetres),
                      QPageLayout::Millimeter);
   layout.setMode(QPageLayout::FullPageMode);
-  writer.setPageLayout(layout);
-
-  QPainter painter;
-  if (!painter.begin(&writer)) return fail(QStringLiteral("Cannot start the PDF"));
-  const qreal perMillimetre = writer.resolution() / 25.4;
+  // The PDF is made in memory and then written as every file is: the old one
+  // stays whole, keeps its other names and rights, and a failure says why.
+  PdfPages whole(documentName, layout);
+  if (!whole.painter().isActive()) return fail(QStringLiteral("Cannot start the PDF"));
+  const int resolution = whole.device().logicalDpiY();
+  const qreal perMillimetre = resolution / 25.4;
   const qreal margin = kPdfMarginMillimetres * perMillimetre;
-  const QRectF sheet(QPointF(0, 0), paper.sizePixels(writer.resolution()));
+  const QRectF sheet(QPointF(0, 0), paper.sizePixels(resolution));
   const QRectF body = sheet.adjusted(margin, margin, -margin, -margin);
   const QRectF footer(body.left(), body.bottom() + kFooterGapMillimetres * perMillimetre, body.width(),
                       margin - kFooterGapMillimetres * perMillimetre);
+  const QFont footerFace = footerFont();
+  const PageDecoration decorate = [&](QPainter& p, int page, int pageCount) {
+    paintFooter(p, footerFace, footer, documentName, page, pageCount);
+  };
+  const auto share = [&progress](double from, double part) {
+    return [&progress, from, part](double done) {
+      if (progress) progress(from + part * done);
+    };
+  };
   // What the progress throws leaves the PDF unwritten, in memory only.
-  paintPages(doc, painter, writer, body, [&](QPainter& p, int page, int pageCount) {
-    paintFooter(p, footer, documentName, page, pageCount);
-  }, kSmallestScale, progress);
-  painter.end();
-  file.close();
-  const FileWriteResult written =
-      writeFileSafely(QFile::encodeName(fileName).toStdString(), std::string_view(pdf.constData(), std::size_t(pdf.size())));
+  FileWriteResult written;
+  const std::string path = QFile::encodeName(fileName).toStdString();
+  // A long document's pages are painted a range at a time on every core, and
+  // the ranges' PDFs joined into one.
+  const std::optional<std::vector<QByteArray>> ranges = paintPageRanges(
+      doc, body, [&] { return std::make_unique<PdfPages>(documentName, layout); }, decorate, kSmallestScale,
+      share(0, 0.9), std::clamp(QThread::idealThreadCount(), 1, kMostThreads), kPagesPerRange);
+  if (ranges) {
+    if (painted) painted();
+    PdfJoin join;
+    for (std::size_t i = 0; i < ranges->size(); ++i) {
+      const QByteArray& range = (*ranges)[i];
+      std::string why;
+      if (!join.add(std::string_view(range.constData(), std::size_t(range.size())), &why))
+        return fail(QString::fromStdString(why));
+      if (progress) progress(0.9 + 0.03 * double(i + 1) / double(ranges->size()));
+    }
+    // What the progress throws while the file is written goes round the writer,
+    // which then leaves the old file as it was.
+    std::exception_ptr stopped;
+    written = writeFileSafely(path, [&](const ByteSink& sink) {
+      try {
+        return join.write(sink, share(0.93, 0.07));
+      } catch (...) {
+        stopped = std::current_exception();
+        return ECANCELED;
+      }
+    });
+    if (stopped) std::rethrow_exception(stopped);
+  } else {
+    paintPages(doc, whole.painter(), whole.device(), body, decorate, kSmallestScale, progress);
+    const QByteArray pdf = whole.finish();
+    if (painted) painted();
+    written = writeFileSafely(path, std::string_view(pdf.constData(), std::size_t(pdf.size())));
+  }
   if (written.error != 0) return fail(QString::fromStdString(systemErrorText(written.error)));
   return true;
 }

@@ -25,10 +25,15 @@ inline constexpr qreal kPdfMarginMillimetres = 15;
 // file stays whole until the new one is, with its other names and its rights,
 // and only a regular file is replaced. Returns false, with the system's reason
 // in *reason, when the file cannot be written.
-// `progress` hears how far the work has come, as paintPages tells it; what it
-// throws leaves no file and comes out of writePdf.
+// `progress` hears how far the work has come, from 0 to 1, at least every
+// 10 ms or every page; what it throws leaves no file and comes out of writePdf.
+// `painted`, when given, is called once the document is no longer needed: a
+// caller that holds it only for the PDF may let go of it there.
+//
+// A long document's pages are painted on all the cores, a range of pages at a
+// time, and the ranges' PDFs joined (see page_ranges.h).
 bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& documentName,
               const QPageSize& paper, QString* reason = nullptr,
-              const std::function<void(double)>& progress = {});
+              const std::function<void(double)>& progress = {}, const std::function<void()>& painted = {});
 
 }  // namespace tavelin
