@@ -118,6 +118,8 @@ struct RangeCase {
   int width;     // of a row, in characters: wide rows make the pages shrink
   qreal smallestScale;
   int threads;
+  QChar fill = QChar('x');  // of the rows' ends
+  int wideFrom = 0;         // the rows from here filled with letters to the end
 };
 
 TEST_F(PageRangesTest, EachRangeHoldsTheWholeDocumentsPages) {
@@ -126,6 +128,10 @@ TEST_F(PageRangesTest, EachRangeHoldsTheWholeDocumentsPages) {
       {"rows_on_one_thread", false, 80, 1, 1},
       {"a_heading_on_the_first_page", true, 80, 1, 3},
       {"rows_that_shrink_the_pages", false, 100, 0.7, 4},
+      // Spaces that hang past the page's edge do not make the pages shrink.
+      {"rows_ending_in_spaces_past_the_edge", false, 100, 0.7, 4, QChar(' ')},
+      // But they count once a row needs the pages to.
+      {"rows_in_spaces_then_rows_too_wide", false, 100, 0.7, 4, QChar(' '), 1200},
   };
   constexpr int kPagesPerRange = 3;
   for (const RangeCase& c : cases) {
@@ -133,7 +139,12 @@ TEST_F(PageRangesTest, EachRangeHoldsTheWholeDocumentsPages) {
     QTextDocument doc;
     QTextCursor cursor(&doc);
     if (c.heading) addHeading(cursor, "Week one");
-    addRows(cursor, 1, 1500, c.width);
+    if (c.wideFrom > 0) {
+      addRows(cursor, 1, c.wideFrom - 1, c.width, c.fill);
+      addRows(cursor, c.wideFrom, 1501 - c.wideFrom, c.width - 2);
+    } else {
+      addRows(cursor, 1, 1500, c.width, c.fill);
+    }
     const QString whole = paintedWhole(doc, c.smallestScale);
     const int pages = poppler::pdfPages(whole);
     const auto ranges = inRanges(doc, c.smallestScale, c.threads, kPagesPerRange);
@@ -145,8 +156,9 @@ TEST_F(PageRangesTest, EachRangeHoldsTheWholeDocumentsPages) {
       const int first = k * kPagesPerRange + 1;
       const int count = std::min(kPagesPerRange, pages - first + 1);
       ASSERT_EQ(poppler::pdfPages(range), count);
-      for (int i = 0; i < count; ++i)
-        EXPECT_EQ(poppler::pdfText(range, i + 1), poppler::pdfText(whole, first + i)) << "page " << first + i;
+      const QString pages = QString::fromUtf8(poppler::runTool(
+          "pdftotext", {"-layout", "-f", QString::number(first), "-l", QString::number(first + count - 1), whole, "-"}));
+      EXPECT_EQ(poppler::pdfText(range), pages);
     }
   }
 }
@@ -166,9 +178,6 @@ TEST_F(PageRangesTest, DocumentsWhosePagesCannotBeForeseenAreLeftWhole) {
          addRows(c, 901, 900, 80);
        }},
       {"a_short_document", [](QTextCursor& c) { addRows(c, 1, 200, 80); }},
-      // Spaces that hang past the page's edge do not make the pages shrink, but
-      // past where a row first needs them to.
-      {"rows_ending_in_spaces_past_the_edge", [](QTextCursor& c) { addRows(c, 1, 1500, 100, QChar(' ')); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

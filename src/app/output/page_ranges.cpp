@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -61,9 +62,13 @@ class Crew {
         workers.back()->start();
       }
       const std::size_t ahead = std::size_t(2 * threads);
+      using Clock = std::chrono::steady_clock;
+      Clock::time_point told = Clock::now();
       for (;;) {
         std::unique_lock<std::mutex> lock(crew.mutex_);
-        while (!crew.made_ && !crew.stop_ && crew.tasks_.size() < ahead) {
+        // Tasks are made for at most 10 ms between two tellings.
+        while (!crew.made_ && !crew.stop_ && crew.tasks_.size() < ahead &&
+               Clock::now() - told < std::chrono::milliseconds(10)) {
           lock.unlock();
           std::optional<Task> task = next();
           lock.lock();
@@ -73,13 +78,22 @@ class Crew {
             crew.made_ = true;
           crew.forThreads_.notify_all();
         }
-        crew.forCaller_.wait_for(lock, std::chrono::milliseconds(10), [&] {
-          return crew.running_ == 0 || (!crew.made_ && !crew.stop_ && crew.tasks_.size() < ahead);
-        });
+        const auto wanted = [&] { return !crew.made_ && !crew.stop_ && crew.tasks_.size() < ahead; };
+        if (!wanted() || Clock::now() - told < std::chrono::milliseconds(10))
+          crew.forCaller_.wait_until(lock, told + std::chrono::milliseconds(10),
+                                     [&] { return crew.running_ == 0 || wanted(); });
         if (crew.running_ == 0) break;
         lock.unlock();
-        if (tell) tell();
+        if (Clock::now() - told >= std::chrono::milliseconds(10)) {
+          if (tell) tell();
+          told = Clock::now();
+        }
       }
+      // A thread that has ended its work still lets go of its faces and
+      // caches; the telling goes on meanwhile.
+      for (const std::unique_ptr<QThread>& t : workers)
+        while (!t->wait(QDeadlineTimer(10)))
+          if (tell) tell();
     } catch (...) {
       joinAll();
       throw;
@@ -178,8 +192,7 @@ std::optional<std::vector<QByteArray>> paintPageRanges(const QTextDocument& doc,
   if (doc.characterCount() < 2 * kPartCharacters || !onlyParagraphs(doc)) return std::nullopt;
   threads = std::max(threads, 1);
   const DocumentLook look(doc);
-  const std::unique_ptr<PageRange> probe = makeRange();
-  const Parts whole(doc, look, &probe->device());
+  const Parts whole(doc, look, nullptr);  // for counting, on this thread
   const int total = whole.paragraphs();
   std::atomic<bool> images{false};
   const auto copy = [&](int index, int from, int to) {
@@ -189,25 +202,37 @@ std::optional<std::vector<QByteArray>> paintPageRanges(const QTextDocument& doc,
   };
 
   double done = 0;  // of the work before the ranges
-  // The scale that fits the widest line that may shrink the pages, measured
-  // unbroken in all the parts side by side. paintPages measures them from the
-  // first part with a paragraph too wide for the page: when that is the first
-  // part, all of them; when no line is wider unbroken, none; else it is left
-  // to paintPages (a line that fits only as its spaces hang past the edge).
+  // The document's first paragraphs, laid out on a thread of their own to
+  // work out from its first parts what holds for all, the progress heard
+  // meanwhile; what needs more of them than copied here is left undone.
+  const Paragraphs opening(doc, 0, whole.endOf(0, 8 * kPartCharacters));
+  const auto aside = [&](const std::function<void(const Parts&)>& work) {
+    Crew<Task>::run(
+        1, [] { return std::optional<Task>(); },
+        [&](Crew<Task>&) {
+          const std::unique_ptr<PageRange> device = makeRange();
+          const DocumentLook own = look.ownCopy();
+          try {
+            work(Parts(opening, own, &device->device()));
+          } catch (const OutsideParagraphs&) {
+          }
+        },
+        [&] {
+          if (progress) progress(done);
+        });
+  };
+  // The scale that fits the widest line that may shrink the pages, as
+  // paintPages finds it: measured unbroken in all the parts side by side, the
+  // pages shrinking only if some paragraph is too wide for them. Only a part
+  // with a line wider unbroken than the page can have one; it is laid out
+  // again to see, until one is found.
   qreal scale = 1;
   if (smallestScale < 1) {
-    bool wideAtOnce = false;
-    {
-      PageWalk walk(whole, body.size(), 0, 0);
-      Step first;
-      walk.next(first);
-      wideAtOnce = hasWide(*first.part, first.next - first.first, body.width());
-    }
     int from = 0;
     std::atomic<int> measured{0};
+    std::atomic<bool> wide{false};
     std::mutex mutex;
     qreal widest = 0;
-    bool wider = false;
     Crew<Task>::run(
         threads,
         [&]() -> std::optional<Task> {
@@ -220,28 +245,35 @@ std::optional<std::vector<QByteArray>> paintPageRanges(const QTextDocument& doc,
         [&](Crew<Task>& crew) {
           const std::unique_ptr<PageRange> device = makeRange();
           const DocumentLook own = look.ownCopy();
-          qreal wide = 0;
-          bool over = false;
+          qreal widestHere = 0;
           while (std::optional<Task> task = crew.take()) {
             const Parts parts(*task->paragraphs, own, &device->device());
+            const int count = task->paragraphs->to - task->paragraphs->from;
             const std::unique_ptr<QTextDocument> part = parts.make(task->paragraphs->from, task->paragraphs->to);
-            widestUnbroken(*part, body.width(), smallestScale, wide, &over);
-            measured += task->paragraphs->to - task->paragraphs->from;
+            bool wider = false;
+            widestUnbroken(*part, body.width(), smallestScale, widestHere, &wider);
+            if (wider && !wide) {
+              part->setDefaultTextOption(own.option);
+              part->setPageSize(body.size());
+              part->documentLayout()->documentSize();
+              if (hasWide(*part, count, body.width())) wide = true;
+            }
+            measured += count;
           }
           std::lock_guard<std::mutex> lock(mutex);
-          widest = std::max(widest, wide);
-          wider = wider || over;
+          widest = std::max(widest, widestHere);
         },
         [&] {
           if (progress) progress(0.25 * measured / total);
         });
-    if (images || (wider && !wideAtOnce)) return std::nullopt;
-    if (wideAtOnce && widest > body.width()) scale = body.width() / widest;
+    if (images) return std::nullopt;
+    if (wide && widest > body.width()) scale = body.width() / widest;
     done = 0.25;
   }
   const QSizeF page = body.size() / scale;
 
-  const std::optional<Foresight> foreseen = foresee(whole, page);
+  std::optional<Foresight> foreseen;
+  aside([&](const Parts& parts) { foreseen = foresee(parts, page); });
   if (!foreseen || foreseen->pages < 2 * pagesPerRange) return std::nullopt;
   const Foresight f = *foreseen;
   const int rangeCount = (f.pages + pagesPerRange - 1) / pagesPerRange;

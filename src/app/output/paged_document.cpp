@@ -29,20 +29,16 @@ struct Cut {
 
 // The pages of the whole document, laid out a part at a time.
 //
-// With `wideFrom`, it stops at the first part with a paragraph that does not
-// fit the page's width unbroken, gives that part's first paragraph there and
-// returns false: the paragraphs before it need not be measured unbroken.
+// With `stopAtWide`, it stops at the first paragraph that does not fit the
+// page's width unbroken and returns false.
 bool cutPages(const Parts& parts, const QSizeF& page, const std::function<void(double)>& progress,
-              std::vector<Cut>& cuts, int* wideFrom = nullptr) {
+              std::vector<Cut>& cuts, bool stopAtWide = false) {
   cuts.clear();
   const int total = parts.paragraphs();
   PageWalk walk(parts, page, 0, 0);
   Step step;
   while (walk.next(step)) {
-    if (wideFrom && hasWide(*step.part, step.next - step.first, page.width())) {
-      *wideFrom = step.first;
-      return false;
-    }
+    if (stopAtWide && hasWide(*step.part, step.next - step.first, page.width())) return false;
     cuts.push_back({step.first, step.end, step.firstPage, step.pages});
     if (progress && !step.last) progress(double(step.next) / total);
   }
@@ -91,15 +87,14 @@ void paintPages(const QTextDocument& doc, QPainter& painter, QPagedPaintDevice& 
       if (progress) progress(from + share * part);
     };
   };
-  // Where the pages fall at full size; only from the first part with a
-  // paragraph that does not fit unbroken on are they measured so, and the
-  // pages laid out again for the scale that fits the widest.
+  // Where the pages fall at full size; once a paragraph does not fit unbroken,
+  // the lines are measured so, and the pages laid out again for the scale
+  // that fits the widest.
   qreal scale = 1;
   std::vector<Cut> cuts;
-  int wideFrom = 0;
-  if (!cutPages(parts, body.size(), partProgress(0, 0.3), cuts, smallestScale < 1 ? &wideFrom : nullptr)) {
+  if (!cutPages(parts, body.size(), partProgress(0, 0.3), cuts, smallestScale < 1)) {
     qreal widest = 0;
-    for (int first = wideFrom; first < total;) {
+    for (int first = 0; first < total;) {
       const int end = parts.endOf(first, kPartCharacters);
       const std::unique_ptr<QTextDocument> part = parts.make(first, end);
       widestUnbroken(*part, body.width(), smallestScale, widest);

@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <exception>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -157,11 +159,11 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
       share(0, 0.9), std::clamp(QThread::idealThreadCount(), 1, kMostThreads), kPagesPerRange);
   if (ranges) {
     if (painted) painted();
-    PdfJoin join;
+    auto join = std::make_unique<PdfJoin>();
     for (std::size_t i = 0; i < ranges->size(); ++i) {
       const QByteArray& range = (*ranges)[i];
       std::string why;
-      if (!join.add(std::string_view(range.constData(), std::size_t(range.size())), &why))
+      if (!join->add(std::string_view(range.constData(), std::size_t(range.size())), &why))
         return fail(QString::fromStdString(why));
       if (progress) progress(0.9 + 0.03 * double(i + 1) / double(ranges->size()));
     }
@@ -170,13 +172,23 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
     std::exception_ptr stopped;
     written = writeFileSafely(path, [&](const ByteSink& sink) {
       try {
-        return join.write(sink, share(0.93, 0.07));
+        return join->write(sink, share(0.93, 0.07));
       } catch (...) {
         stopped = std::current_exception();
         return ECANCELED;
       }
     });
     if (stopped) std::rethrow_exception(stopped);
+    // The joiner lets go of thousands of pages in a moment of its own: on
+    // another thread, the window still heard. The file is written by now, so
+    // the progress can no longer stop anything.
+    std::future<void> gone = std::async(std::launch::async, [&join] { join.reset(); });
+    while (gone.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+      try {
+        if (progress) progress(1);
+      } catch (...) {
+      }
+    }
   } else {
     paintPages(doc, whole.painter(), whole.device(), body, decorate, kSmallestScale, progress);
     const QByteArray pdf = whole.finish();
