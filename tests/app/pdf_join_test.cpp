@@ -272,20 +272,29 @@ TEST_F(PdfJoinTest, ASinkErrorOrAThrowingProgressEndsTheWrite) {
     EXPECT_TRUE(again == whole) << "after the sink failed at piece " << failing;
   }
 
-  int calls = 0;
-  int callsAtThrow = -1;
-  EXPECT_THROW(joiner.write([&](std::string_view) { return ++calls, 0; },
-                            [&](double part) {
-                              if (part > 0) {
-                                callsAtThrow = calls;
-                                throw std::runtime_error("Cancelled");
-                              }
-                            }),
-               std::runtime_error);
-  EXPECT_EQ(calls, callsAtThrow);
-  std::string again;
-  ASSERT_EQ(joiner.write([&](std::string_view piece) { return again.append(piece), 0; }), 0);
-  EXPECT_TRUE(again == whole);
+  // The first write of a joiner also copies the later PDFs' pages: a stop
+  // there, and one among the bytes.
+  for (const double stopAfter : {0.0, 0.5}) {
+    PdfJoin fresh;
+    for (const std::string& pdf : pdfs_) ASSERT_TRUE(fresh.add(pdf, nullptr));
+    int calls = 0;
+    int callsAtThrow = -1;
+    EXPECT_THROW(fresh.write([&](std::string_view) { return ++calls, 0; },
+                             [&](double part) {
+                               if (part > stopAfter) {
+                                 callsAtThrow = calls;
+                                 throw std::runtime_error("Cancelled");
+                               }
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(calls, callsAtThrow);
+    if (stopAfter > 0) {
+      EXPECT_GT(calls, 0);
+    }
+    std::string again;
+    ASSERT_EQ(fresh.write([&](std::string_view piece) { return again.append(piece), 0; }), 0);
+    EXPECT_TRUE(again == whole) << "after a stop past " << stopAfter;
+  }
 }
 
 // A PDF that cannot be read is refused with a reason, and leaves the joiner as

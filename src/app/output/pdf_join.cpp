@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <deque>
 #include <exception>
 #include <stdexcept>
 #include <vector>
@@ -29,10 +30,13 @@ struct SinkStopped {};
 // sink and tells the progress how far the bytes have come.
 class SinkPipeline final : public Pipeline {
  public:
-  SinkPipeline(const ByteSink& sink, const std::function<void(double)>& progress, std::size_t expectedBytes)
+  // The progress goes from `start` to 1 as the bytes come.
+  SinkPipeline(const ByteSink& sink, const std::function<void(double)>& progress, double start,
+               std::size_t expectedBytes)
       : Pipeline("joined PDF", nullptr),
         sink_(&sink),
         progress_(&progress),
+        start_(start),
         expected_(std::max<std::size_t>(expectedBytes, 1)) {
     piece_.reserve(kPieceBytes);
   }
@@ -79,25 +83,40 @@ class SinkPipeline final : public Pipeline {
     sent_ += bytes.size();
     // The size is known from an earlier write, else guessed from the inputs':
     // 1 is kept for the end.
-    if (progress_ && *progress_) (*progress_)(std::min(0.99, double(sent_) / double(expected_)));
+    if (progress_ && *progress_)
+      (*progress_)(std::min(0.99, start_ + (1 - start_) * double(sent_) / double(expected_)));
   }
 
   const ByteSink* sink_;
   const std::function<void(double)>* progress_;
+  const double start_;
   const std::size_t expected_;
   std::string piece_;
   std::size_t sent_ = 0;
   int error_ = 0;
 };
 
+// Of the first write's progress, the share of copying the later PDFs' pages
+// into the first: about that of its time.
+constexpr double kCopyShare = 0.4;
+
+// Takes out of `joined` the last `count` pages.
+void removeLastPages(QPDF& joined, std::size_t count) {
+  QPDFPageDocumentHelper joinedPages(joined);
+  const std::vector<QPDFPageObjectHelper> all = joinedPages.getAllPages();
+  for (std::size_t i = 0; i < count; ++i) joinedPages.removePage(all[all.size() - 1 - i]);
+}
+
 }  // namespace
 
 struct PdfJoin::Parts {
-  // The first PDF added is the joined document; the pages of the others are
-  // copied into it, and each of them goes once its pages are copied: its
-  // streams' bytes are read from the caller's at each write, through the
-  // input that the copies keep.
+  // The first PDF added is the joined document. The others are read and
+  // checked by add() and wait; the first write copies their pages into it,
+  // and each goes once its pages are copied: its streams' bytes are read from
+  // the caller's at each write, through the input that the copies keep.
   std::unique_ptr<QPDF> joined;
+  std::deque<std::unique_ptr<QPDF>> waiting;
+  int waitingPages = 0;
   int added = 0;
   // The writer of the last whole write and the pipeline it wrote into, kept
   // until the next write or the joiner's end: taking the writer down is some
@@ -107,6 +126,10 @@ struct PdfJoin::Parts {
   std::size_t inputBytes = 0;
   std::size_t writtenBytes = 0;  // of the last whole write, 0 before
   int pages = 0;
+
+  // Copies the waiting PDFs' pages into the joined document, in their order,
+  // telling the progress up to kCopyShare.
+  void copyWaiting(const std::function<void(double)>& progress);
 };
 
 PdfJoin::PdfJoin() : parts_(std::make_unique<Parts>()) {}
@@ -121,8 +144,7 @@ bool PdfJoin::add(std::string_view pdf, std::string* reason) {
   input->setSuppressWarnings(true);
   input->setAttemptRecovery(false);
   const std::string name = "PDF " + std::to_string(parts_->added + 1);
-  QPDF* joined = parts_->joined ? parts_->joined.get() : input.get();
-  std::size_t copied = 0;
+  int pages = 0;
   try {
     input->processMemoryFile(name.c_str(), pdf.data(), pdf.size());
     if (input->isEncrypted()) throw std::runtime_error(name + " is encrypted");
@@ -130,36 +152,46 @@ bool PdfJoin::add(std::string_view pdf, std::string* reason) {
     // met in the middle of a write.
     input->getAllObjects();
     if (input->anyWarnings()) throw std::runtime_error(input->getWarnings().front().what());
-    const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*input).getAllPages();
-    if (joined != input.get()) {
-      QPDFPageDocumentHelper joinedPages(*joined);
-      for (const QPDFPageObjectHelper& page : pages) {
-        joinedPages.addPage(page, false);
-        ++copied;
-      }
-      for (QPDF* warned : {input.get(), joined})
-        if (warned->anyWarnings()) throw std::runtime_error(warned->getWarnings().front().what());
-    }
-    parts_->pages += int(pages.size());
+    pages = int(QPDFPageDocumentHelper(*input).getAllPages().size());
   } catch (const std::exception& e) {
-    // The pages copied before the failure go again; the objects copied with
-    // them stay behind unreferenced, and so are never written.
-    if (copied != 0) {
-      try {
-        QPDFPageDocumentHelper joinedPages(*joined);
-        const std::vector<QPDFPageObjectHelper> all = joinedPages.getAllPages();
-        for (std::size_t i = 0; i < copied; ++i) joinedPages.removePage(all[all.size() - 1 - i]);
-        joined->getWarnings();
-      } catch (const std::exception&) {
-      }
-    }
     if (reason) *reason = e.what();
     return false;
   }
+  parts_->pages += pages;
   parts_->inputBytes += pdf.size();
   ++parts_->added;
-  if (!parts_->joined) parts_->joined = std::move(input);
+  if (!parts_->joined) {
+    parts_->joined = std::move(input);
+  } else {
+    parts_->waiting.push_back(std::move(input));
+    parts_->waitingPages += pages;
+  }
   return true;
+}
+
+void PdfJoin::Parts::copyWaiting(const std::function<void(double)>& progress) {
+  QPDFPageDocumentHelper joinedPages(*joined);
+  const int pages = waitingPages;
+  int copied = 0;
+  while (!waiting.empty()) {
+    QPDF& input = *waiting.front();
+    std::size_t copiedHere = 0;
+    try {
+      for (const QPDFPageObjectHelper& page : QPDFPageDocumentHelper(input).getAllPages()) {
+        joinedPages.addPage(page, false);
+        ++copiedHere;
+      }
+    } catch (...) {
+      // The PDF waits on, whole: a later write copies it again from its first page.
+      removeLastPages(*joined, copiedHere);
+      throw;
+    }
+    waiting.pop_front();
+    waitingPages -= int(copiedHere);
+    copied += int(copiedHere);
+    // Between two PDFs, so that what the progress throws leaves each copied or waiting.
+    if (progress) progress(kCopyShare * copied / std::max(pages, 1));
+  }
 }
 
 int PdfJoin::write(const ByteSink& sink, const std::function<void(double)>& progress) {
@@ -167,7 +199,9 @@ int PdfJoin::write(const ByteSink& sink, const std::function<void(double)>& prog
   parts_->spentWriter.reset();
   parts_->spentOut.reset();
   if (progress) progress(0);
-  auto out = std::make_unique<SinkPipeline>(sink, progress,
+  const double copyShare = parts_->waiting.empty() ? 0 : kCopyShare;
+  parts_->copyWaiting(progress);
+  auto out = std::make_unique<SinkPipeline>(sink, progress, copyShare,
                                             parts_->writtenBytes != 0 ? parts_->writtenBytes : parts_->inputBytes);
   // Goes before `out`, which it writes into, when a write fails.
   auto writer = std::make_unique<QPDFWriter>(*parts_->joined);

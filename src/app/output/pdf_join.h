@@ -27,7 +27,9 @@ class PdfJoin {
   // PDF version. `pdf` is not copied: it must stay alive and unchanged until
   // the last write() has returned. Every object of it is read here, so a PDF
   // that cannot be read (damaged, encrypted, not a PDF) is refused now, with
-  // the reason in English in *reason, and adds nothing.
+  // the reason in English in *reason, and adds nothing. Its pages are copied
+  // into the first PDF's by the next write, which tells the progress of that
+  // too.
   bool add(std::string_view pdf, std::string* reason = nullptr);
 
   int pageCount() const;
@@ -35,7 +37,8 @@ class PdfJoin {
   // Writes the joined PDF through `sink` and returns 0, or the sink's first
   // error, after which the sink hears no more. May be called again, and gives
   // the same bytes each time (as does another joiner of the same PDFs).
-  // `progress` hears from 0 to 1, after every piece given to the sink; what it
+  // `progress` hears from 0 to 1, after each PDF whose pages it copied and
+  // after every piece (16 kB) given to the sink, a few ms apart at most; what it
   // throws ends the write and comes out of write(), as would a failure of
   // qpdf's own (std::exception; none is known of PDFs that add() took). With
   // nothing added it writes nothing and returns EINVAL.
