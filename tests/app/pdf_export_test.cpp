@@ -310,6 +310,33 @@ TEST_F(PdfExportTest, ALongSheetComesOutWholeFromItsRanges) {
   EXPECT_TRUE(words == expected);
 }
 
+// Stopped while the ranges' PDFs are written as one, the file that was there
+// stays as it was, and nothing is left beside it.
+TEST_F(PdfExportTest, StoppedWhileTheJoinedPdfIsWrittenTheOldFileStays) {
+  QTextDocument doc;
+  fillWithLines(doc, studySheetLines(wordList(30000).toStdString()), sheetFormat(kCbtFace), true);
+  const QString file = dir_.filePath("sheet.pdf");
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old sheet");
+  }
+  struct Stop {};
+  bool writing = false;
+  const auto progress = [&](double part) {
+    if (part > 0.95) {
+      writing = true;
+      throw Stop{};
+    }
+  };
+  EXPECT_THROW(writePdf(doc, file, "Untitled", QPageSize(QPageSize::A4), nullptr, progress), Stop);
+  EXPECT_TRUE(writing);
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), "the old sheet");
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"sheet.pdf"});
+}
+
 TEST_F(PdfExportTest, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing) {
   QTextDocument doc;
   doc.setPlainText("text");
