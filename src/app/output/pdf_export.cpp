@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <exception>
@@ -107,6 +108,41 @@ class PdfPages final : public PageRange {
   QPainter painter_;
 };
 
+struct StopWriting {};
+
+// Writes the file as every file is, on another thread, `tell` called on this
+// one every 10 ms: the write ends with the whole file synced to the disk, a
+// tenth of a second for a long PDF. `content` gives the bytes, and gives up
+// (by throwing) once `stop` is set: what `tell` throws sets it, and comes out
+// once the writer has left the old file as it was. What `content` throws comes
+// out too, the write given up.
+FileWriteResult writeAside(const std::string& path,
+                           const std::function<int(const ByteSink&, const std::atomic<bool>& stop)>& content,
+                           const std::function<void()>& tell) {
+  std::atomic<bool> stop{false};
+  std::exception_ptr failure;
+  std::future<FileWriteResult> writing = std::async(std::launch::async, [&] {
+    return writeFileSafely(path, [&](const ByteSink& sink) {
+      try {
+        return content(sink, stop);
+      } catch (...) {
+        failure = std::current_exception();
+        return ECANCELED;
+      }
+    });
+  });
+  try {
+    while (writing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) tell();
+  } catch (...) {
+    stop = true;
+    writing.wait();
+    throw;
+  }
+  const FileWriteResult written = writing.get();
+  if (failure) std::rethrow_exception(failure);
+  return written;
+}
+
 }  // namespace
 
 QPageSize::PageSizeId paperOf(QLocale::Territory territory) {
@@ -167,18 +203,18 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
         return fail(QString::fromStdString(why));
       if (progress) progress(0.9 + 0.03 * double(i + 1) / double(ranges->size()));
     }
-    // What the progress throws while the file is written goes round the writer,
-    // which then leaves the old file as it was.
-    std::exception_ptr stopped;
-    written = writeFileSafely(path, [&](const ByteSink& sink) {
-      try {
-        return join->write(sink, share(0.93, 0.07));
-      } catch (...) {
-        stopped = std::current_exception();
-        return ECANCELED;
-      }
-    });
-    if (stopped) std::rethrow_exception(stopped);
+    std::atomic<double> part{0};
+    written = writeAside(
+        path,
+        [&](const ByteSink& sink, const std::atomic<bool>& stop) {
+          return join->write(sink, [&](double done) {
+            part = done;
+            if (stop) throw StopWriting{};
+          });
+        },
+        [&] {
+          if (progress) progress(0.93 + 0.07 * part);
+        });
     // The joiner lets go of thousands of pages in a moment of its own: on
     // another thread, the window still heard. The file is written by now, so
     // the progress can no longer stop anything.
@@ -193,7 +229,11 @@ bool writePdf(const QTextDocument& doc, const QString& fileName, const QString& 
     paintPages(doc, whole.painter(), whole.device(), body, decorate, kSmallestScale, progress);
     const QByteArray pdf = whole.finish();
     if (painted) painted();
-    written = writeFileSafely(path, std::string_view(pdf.constData(), std::size_t(pdf.size())));
+    written = writeAside(
+        path, [&](const ByteSink& sink, const std::atomic<bool>&) { return sink(std::string_view(pdf.constData(), std::size_t(pdf.size()))); },
+        [&] {
+          if (progress) progress(1);
+        });
   }
   if (written.error != 0) return fail(QString::fromStdString(systemErrorText(written.error)));
   return true;
