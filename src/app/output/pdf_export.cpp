@@ -114,8 +114,9 @@ struct StopWriting {};
 // one every 10 ms: the write ends with the whole file synced to the disk, a
 // tenth of a second for a long PDF. `content` gives the bytes, and gives up
 // (by throwing) once `stop` is set: what `tell` throws sets it, and comes out
-// once the writer has left the old file as it was. What `content` throws comes
-// out too, the write given up.
+// once the writer has left the old file as it was; but a file already written
+// whole by then stands, and the write is done. What `content` throws comes out
+// too, the write given up.
 FileWriteResult writeAside(const std::string& path,
                            const std::function<int(const ByteSink&, const std::atomic<bool>& stop)>& content,
                            const std::function<void()>& tell) {
@@ -135,7 +136,8 @@ FileWriteResult writeAside(const std::string& path,
     while (writing.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) tell();
   } catch (...) {
     stop = true;
-    writing.wait();
+    const FileWriteResult written = writing.get();
+    if (written.error == 0 && !failure) return written;
     throw;
   }
   const FileWriteResult written = writing.get();

@@ -26,7 +26,8 @@ inline constexpr qreal kPdfMarginMillimetres = 15;
 // and only a regular file is replaced. Returns false, with the system's reason
 // in *reason, when the file cannot be written.
 // `progress` hears how far the work has come, from 0 to 1, at least every
-// 10 ms or every page; what it throws leaves no file and comes out of writePdf.
+// 10 ms or every page; what it throws leaves no file (or the old file as it
+// was) and comes out of writePdf, unless the file was already written whole.
 // `painted`, when given, is called once the document is no longer needed: a
 // caller that holds it only for the PDF may let go of it there.
 //
