@@ -67,7 +67,7 @@ class Crew {
       for (;;) {
         std::unique_lock<std::mutex> lock(crew.mutex_);
         // Tasks are made for at most 10 ms between two tellings.
-        while (!crew.made_ && !crew.stop_ && crew.tasks_.size() < ahead &&
+        while (!crew.made_ && !crew.stopped_ && crew.tasks_.size() < ahead &&
                Clock::now() - told < std::chrono::milliseconds(10)) {
           lock.unlock();
           std::optional<Task> task = next();
@@ -78,7 +78,7 @@ class Crew {
             crew.made_ = true;
           crew.forThreads_.notify_all();
         }
-        const auto wanted = [&] { return !crew.made_ && !crew.stop_ && crew.tasks_.size() < ahead; };
+        const auto wanted = [&] { return !crew.made_ && !crew.stopped_ && crew.tasks_.size() < ahead; };
         if (!wanted() || Clock::now() - told < std::chrono::milliseconds(10))
           crew.forCaller_.wait_until(lock, told + std::chrono::milliseconds(10),
                                      [&] { return crew.running_ == 0 || wanted(); });
@@ -105,8 +105,8 @@ class Crew {
   // The next task; none once they are all taken or the crew stops.
   std::optional<Task> take() {
     std::unique_lock<std::mutex> lock(mutex_);
-    forThreads_.wait(lock, [&] { return stop_ || !tasks_.empty() || made_; });
-    if (stop_ || tasks_.empty()) return std::nullopt;
+    forThreads_.wait(lock, [&] { return stopped_ || !tasks_.empty() || made_; });
+    if (stopped_ || tasks_.empty()) return std::nullopt;
     Task task = std::move(tasks_.front());
     tasks_.pop_front();
     forCaller_.notify_one();
@@ -115,7 +115,6 @@ class Crew {
   // Stops the crew: no more tasks are handed out.
   void halt() {
     std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
     stopped_ = true;
     forThreads_.notify_all();
     forCaller_.notify_one();
@@ -130,8 +129,7 @@ class Crew {
   std::condition_variable forCaller_;
   std::deque<Task> tasks_;
   bool made_ = false;
-  bool stop_ = false;
-  std::atomic<bool> stopped_{false};
+  std::atomic<bool> stopped_{false};  // set under the mutex, read also without it
   int running_ = 0;
   std::exception_ptr failure_;
 };

@@ -1,17 +1,13 @@
 #include "app/output/paged_document.h"
 
-#include "app/output/paged_parts.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextFrame>
-#include <QTextLayout>
 
-#include <algorithm>
-#include <cmath>
 #include <memory>
 #include <vector>
+
+#include "app/output/paged_parts.h"
 
 namespace tavelin {
 
